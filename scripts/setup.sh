@@ -1,0 +1,33 @@
+#!/usr/bin/env bash
+# Installs every Debian package the game, its tests and its benchmarks need.
+# Does nothing when all of them are already present.
+set -euo pipefail
+
+packages=(
+  # build
+  build-essential cmake pkg-config
+  # the SDL 1.2 family and the bundled font
+  libsdl1.2-dev libsdl-ttf2.0-dev libsdl-gfx1.2-dev libsdl-mixer1.2-dev
+  fonts-league-spartan
+  # tests
+  googletest libgtest-dev libgmock-dev
+  # end-to-end tests and the headless demo: a virtual X server, key presses, screenshots
+  xvfb xauth xdotool x11-utils imagemagick
+  # benchmarks, memory checks, sanitizers and fuzzing
+  libbenchmark-dev valgrind clang libclang-rt-dev
+)
+
+missing=()
+for p in "${packages[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q '^install ok installed$'; then
+    missing+=("$p")
+  fi
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+
+echo "Installing: ${missing[*]}"
+sudo=""
+[ "$(id -u)" -eq 0 ] || sudo="sudo"
+export DEBIAN_FRONTEND=noninteractive
+$sudo apt-get update -q
+$sudo apt-get install -y -q --no-install-recommends "${missing[@]}"

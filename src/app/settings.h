@@ -1,0 +1,22 @@
+// The settings file "./settings.dat": the volume and the picture's place on the
+// TV output, kept from one run to the next.
+#ifndef APP_SETTINGS_H
+#define APP_SETTINGS_H
+
+extern int volume;
+// The TV offsets kept in the file while the game runs on the LCD.
+extern int savedTvX;
+extern int savedTvY;
+
+constexpr int defaultVolume = 128;
+constexpr int defaultTvX = 20;
+constexpr int defaultTvY = 24;
+
+// Reads the file, or centres the picture when there is none; sets the mixer
+// volumes when the audio device is open.
+void loadSettings();
+
+// Writes the file; a file that cannot be written is skipped silently.
+void saveSettings();
+
+#endif

@@ -1,0 +1,42 @@
+// What the game needs from the handheld's SDL port: joystick 0, the event
+// source, the clock and the TV-output query. One implementation per target.
+#ifndef PLATFORM_PLATFORM_H
+#define PLATFORM_PLATFORM_H
+
+#include <SDL.h>
+
+// Handheld button numbers of joystick 0.
+enum PadButton : Uint8 {
+  buttonUp = 0,
+  buttonLeft = 2,
+  buttonDown = 4,
+  buttonRight = 6,
+  buttonStart = 8,
+  buttonSelect = 9,
+  buttonL = 10,
+  buttonA = 12,
+  buttonB = 13,
+  buttonX = 14,
+  buttonY = 15,
+};
+
+// The handle of joystick 0; opaque to the game.
+struct Pad;
+
+Pad* padOpen();
+void padEnableEvents();
+bool padIsOpen();
+void padClose(Pad* pad);
+
+// Like SDL_PollEvent: 1 and the next event, or 0 when the queue is drained.
+int pollEvent(SDL_Event* event);
+
+// Milliseconds since SDL started, wrapping at 32 bits.
+Uint32 getTicks();
+
+// Writes the physical display's size into size->w and size->h and returns 1 on
+// the interlaced TV output, 0 on the LCD, -1 (size untouched) before SDL's video
+// is initialised. On the handheld the SDL port itself provides it.
+extern "C" int queryTvOutput(SDL_Rect* size);
+
+#endif

@@ -1,0 +1,131 @@
+// The title menu: four items, held left and right change the selected size.
+#include "screens/menu.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "app/app.h"
+#include "app/display.h"
+#include "app/state.h"
+#include "maze/generator.h"
+#include "platform/platform.h"
+#include "screens/play.h"
+#include "screens/text.h"
+
+const char credits[] = "Created by the Quorbellinax team\nquorbellinax.example.org";
+
+namespace {
+
+enum MenuItem { itemPlay = 1, itemWidth = 2, itemHeight = 3, itemQuit = 4 };
+
+constexpr int minMazeSize = 10;
+constexpr int pictureStep = 2;
+
+struct MenuScreen {
+  int selectedItem;
+  bool shiftHeld, decHeld, incHeld;
+  Uint32 lastStep;
+};
+
+MenuScreen menu;
+
+void choose() {
+  if (menu.selectedItem == itemPlay) GameState = Play;
+  if (menu.selectedItem == itemQuit) GameState = Quit;
+}
+
+void handlePress(Uint8 button) {
+  switch (button) {
+    case buttonUp:
+      if (menu.selectedItem > itemPlay) --menu.selectedItem;
+      break;
+    case buttonLeft: menu.decHeld = true; break;
+    case buttonDown:
+      if (menu.selectedItem < itemQuit) ++menu.selectedItem;
+      break;
+    case buttonRight: menu.incHeld = true; break;
+    case buttonStart:
+    case buttonA:
+    case buttonB:
+    case buttonX:
+    case buttonY: choose(); break;
+    case buttonSelect: GameState = Quit; break;
+    case buttonL: menu.shiftHeld = true; break;
+  }
+}
+
+// With L held, each release of a pad button moves the picture by two pixels,
+// as far as the display allows. On the LCD the picture fills the display and
+// cannot move.
+void handleRelease(Uint8 button) {
+  switch (button) {
+    case buttonUp:
+      if (menu.shiftHeld && viewY - pictureStep >= 0) viewY -= pictureStep;
+      break;
+    case buttonLeft:
+      menu.decHeld = false;
+      if (menu.shiftHeld && viewX - pictureStep >= 0) viewX -= pictureStep;
+      break;
+    case buttonDown:
+      if (menu.shiftHeld && gameBuffer->h + viewY + pictureStep <= screen->h) viewY += pictureStep;
+      break;
+    case buttonRight:
+      menu.incHeld = false;
+      if (menu.shiftHeld && gameBuffer->w + viewX + pictureStep <= screen->w) viewX += pictureStep;
+      break;
+    case buttonL: menu.shiftHeld = false; break;
+  }
+}
+
+void handleEvents() {
+  SDL_Event event;
+  while (pollEvent(&event)) {
+    if (event.type == SDL_JOYBUTTONDOWN) handlePress(event.jbutton.button);
+    if (event.type == SDL_JOYBUTTONUP) handleRelease(event.jbutton.button);
+  }
+}
+
+SDL_Color itemColour(int item) { return menu.selectedItem == item ? highlightColor : textColor; }
+
+void drawLine(const char* text, int x, int y, SDL_Color colour) {
+  drawText(gameBuffer, font, text, static_cast<int>(std::strlen(text)), x, y, 0, colour);
+}
+
+void drawMenu() {
+  char sizeText[500];
+  SDL_FillRect(gameBuffer, nullptr, SDL_MapRGB(gameBuffer->format, 0, 0, 0));
+  drawLine("QUORBELLINAX", 110, 30, textColor);
+  drawLine("Play", 120, 80, itemColour(itemPlay));
+  std::snprintf(sizeText, sizeof sizeText, "Maze Width:%d", mazeWidth);
+  drawLine(sizeText, 120, 100, itemColour(itemWidth));
+  std::snprintf(sizeText, sizeof sizeText, "Maze Height:%d", mazeHeight);
+  drawLine(sizeText, 120, 120, itemColour(itemHeight));
+  drawLine("Quit", 120, 140, itemColour(itemQuit));
+  drawLine(credits, 80, 190, textColor);
+}
+
+// Increase first, then decrease: with both held a size at its maximum drops by one.
+void changeSize(int& size, int maxSize) {
+  if (menu.incHeld && size < maxSize) ++size;
+  if (menu.decHeld && size > minMazeSize) --size;
+}
+
+void stepSizeWhenDue() {
+  if (getTicks() <= menu.lastStep + stepIntervalMs) return;
+  menu.lastStep = getTicks();
+  if (menu.selectedItem == itemWidth) changeSize(mazeWidth, gridColumns);
+  if (menu.selectedItem == itemHeight) changeSize(mazeHeight, gridRows);
+}
+
+}  // namespace
+
+void runMenu() {
+  menu = MenuScreen{itemPlay, false, false, false, getTicks()};
+  while (GameState == Menu) {
+    handleEvents();
+    drawMenu();
+    presentFrame();
+    // After presenting, so a size change shows from the next frame.
+    stepSizeWhenDue();
+  }
+}
