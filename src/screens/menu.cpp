@@ -12,7 +12,7 @@
 #include "screens/play.h"
 #include "screens/text.h"
 
-const char credits[] = "Created by the Quorbellinax team\nquorbellinax.example.org";
+const char credits[] = "Created by QX Crew\nqxcrew.example.org";
 
 namespace {
 
