@@ -11,8 +11,9 @@ packages=(
   fonts-league-spartan
   # tests
   googletest libgtest-dev libgmock-dev
-  # end-to-end tests and the headless demo: a virtual X server, key presses, screenshots
-  xvfb xauth xdotool x11-utils imagemagick
+  # end-to-end tests and the headless demo: a virtual X server, key presses, screenshots,
+  # and their Python driver with its window-close sender
+  xvfb xauth xdotool x11-utils imagemagick python3 python3-xlib
   # benchmarks, memory checks, sanitizers and fuzzing
   libbenchmark-dev valgrind clang libclang-rt-dev
 )
