@@ -34,8 +34,8 @@ void handleEvents() {
 
 void drawWinScreen() {
   SDL_FillRect(gameBuffer, nullptr, SDL_MapRGB(gameBuffer->format, 0, 0, 0));
-  drawText(gameBuffer, font, congratulations, static_cast<int>(std::strlen(congratulations)), 75, 95,
-           0, textColor);
+  drawText(gameBuffer, font, congratulations, static_cast<int>(std::strlen(congratulations)), 75,
+           95, 0, textColor);
 }
 
 }  // namespace
