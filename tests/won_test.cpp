@@ -115,7 +115,8 @@ int reachableCells(GridPos start) {
   return count;
 }
 
-// The pad directions that walk the player from its cell to the top-left one.
+// The pad directions that walk the player from its cell to the top-left one;
+// none when no way leads there.
 std::vector<Uint8> pathToTopLeft() {
   std::vector<std::vector<Uint8>> cameBy(gridColumns, std::vector<Uint8>(gridRows, 0xFF));
   const GridPos start = {playerCol, playerRow};
@@ -132,6 +133,7 @@ std::vector<Uint8> pathToTopLeft() {
     }
   }
   std::vector<Uint8> path;
+  if (cameBy[0][0] == 0xFF) return path;
   for (GridPos cell = {0, 0}; cell.col != start.col || cell.row != start.row;) {
     const Uint8 direction = cameBy[cell.col][cell.row];
     path.insert(path.begin(), direction);
