@@ -1,6 +1,8 @@
 // The maze generator: perfect mazes of every size, the border with its entrance
 // and exit, repeatability, the number of draws, the corridor that all-zero draws
 // carve, and a maze even when the path stack cannot get its memory.
+#include "maze/generator.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -10,7 +12,6 @@
 #include <string>
 #include <vector>
 
-#include "maze/generator.h"
 #include "support/chosen_draws.h"
 
 // This test program's own global allocator, so that a test can make the
@@ -42,7 +43,7 @@ std::ostream& operator<<(std::ostream& out, const Size& size) {
   return out << size.width << "x" << size.height;
 }
 
-const Size sizes[] = {{1, 1}, {2, 1}, {1, 2}, {3, 3}, {10, 10}, {11, 17},
+const Size sizes[] = {{1, 1},  {2, 1},  {1, 2},   {3, 3},   {10, 10}, {11, 17},
                       {63, 1}, {1, 47}, {40, 30}, {62, 46}, {63, 47}};
 
 void generate(Size size) {
@@ -82,12 +83,13 @@ int reachableCells(Size size) {
     todo.pop();
     ++reached;
     const MazeCell& cell = MazeGrid[at.col][at.row];
-    const GridPos steps[4] = {{at.col + 1, at.row}, {at.col - 1, at.row}, {at.col, at.row - 1},
-                              {at.col, at.row + 1}};
+    const GridPos steps[4] = {
+        {at.col + 1, at.row}, {at.col - 1, at.row}, {at.col, at.row - 1}, {at.col, at.row + 1}};
     const bool open[4] = {!cell.right, !cell.left, !cell.top, !cell.bottom};
     for (int i = 0; i < 4; ++i) {
       GridPos next = steps[i];
-      bool inside = next.col >= 0 && next.col < size.width && next.row >= 0 && next.row < size.height;
+      bool inside =
+          next.col >= 0 && next.col < size.width && next.row >= 0 && next.row < size.height;
       if (open[i] && inside && !seen[next.col * size.height + next.row]) {
         seen[next.col * size.height + next.row] = true;
         todo.push(next);
@@ -157,6 +159,23 @@ std::vector<unsigned char> gridBytes() {
   return bytes;
 }
 
+// The maze as text, one character per wall: "+" at every corner, "-" and "|"
+// for present walls, a space for an open one.
+std::string picture(Size size) {
+  std::string text;
+  for (int r = 0; r <= size.height; ++r) {
+    for (int c = 0; c < size.width; ++c) {
+      bool wall = r < size.height ? MazeGrid[c][r].top : MazeGrid[c][r - 1].bottom;
+      text += wall ? "+-" : "+ ";
+    }
+    text += "+\n";
+    if (r == size.height) break;
+    for (int c = 0; c < size.width; ++c) text += MazeGrid[c][r].left ? "| " : "  ";
+    text += MazeGrid[size.width - 1][r].right ? "|\n" : " \n";
+  }
+  return text;
+}
+
 class GeneratorSize : public testing::TestWithParam<Size> {
  protected:
   void SetUp() override { draws::useRand(); }
@@ -202,6 +221,52 @@ INSTANTIATE_TEST_SUITE_P(Sizes, GeneratorSize, testing::ValuesIn(sizes),
                            return std::to_string(info.param.width) + "x" +
                                   std::to_string(info.param.height);
                          });
+
+// Small mazes worked out by hand from chosen draws: the start column is drawn
+// before the start row, and each draw picks from the untouched neighbours
+// listed east, west, north, south.
+TEST(Generator, ChosenDrawsCarveTheMazeWorkedOutByHand) {
+  const struct {
+    const char* name;
+    Size size;
+    std::vector<int> draws;
+    const char* maze;
+  } cases[] = {
+      {"start (0, 1), then always the first neighbour",
+       {3, 2},
+       {0, 1},
+       "+ +-+-+\n"
+       "|     |\n"
+       "+-+-+ +\n"
+       "|     |\n"
+       "+-+-+ +\n"},
+      {"start (1, 1), then always the second neighbour: west over east, south over north",
+       {3, 3},
+       {1, 1, 1, 1, 1, 1, 1, 1, 1, 1},
+       "+ +-+-+\n"
+       "|     |\n"
+       "+-+-+ +\n"
+       "|   | |\n"
+       "+ +-+ +\n"
+       "|     |\n"
+       "+-+-+ +\n"},
+      {"start (1, 0), south, then a dead end and two steps back",
+       {3, 2},
+       {1, 0, 2},
+       "+ +-+-+\n"
+       "| | | |\n"
+       "+ + + +\n"
+       "|     |\n"
+       "+-+-+ +\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    draws::useSequence(c.draws);
+    generate(c.size);
+    EXPECT_EQ(picture(c.size), c.maze);
+    EXPECT_EQ(draws::count(), 2 + c.size.width * c.size.height - 1);
+  }
+}
 
 TEST(Generator, DrawCountsOfTheSmallestMenuSizeAndTheLargest) {
   const struct {

@@ -1,7 +1,9 @@
 // The generator's draws in tests: the C library's rand() by default, counted,
-// or a chosen value for every draw.
+// a chosen value for every draw, or a chosen sequence.
 #ifndef TESTS_CHOSEN_DRAWS_H
 #define TESTS_CHOSEN_DRAWS_H
+
+#include <vector>
 
 namespace draws {
 
@@ -9,7 +11,9 @@ namespace draws {
 void useRand();
 // Every draw returns value.
 void useConstant(int value);
-// Draws made since the last useRand() or useConstant().
+// The draws return values in order, and 0 once they run out.
+void useSequence(std::vector<int> values);
+// Draws made since the last useRand(), useConstant() or useSequence().
 long count();
 
 }  // namespace draws
