@@ -72,8 +72,10 @@ void moveHeldDirections() {
   if (play.downHeld && !onStartCell() && !MazeGrid[playerCol][playerRow].bottom) ++playerRow;
 }
 
+// Elapsed time, not lastStep + stepIntervalMs: that sum wraps with the 32-bit
+// clock, and the steps would then come every frame or stop altogether.
 void stepWhenDue() {
-  if (getTicks() > play.lastStep + stepIntervalMs) {
+  if (getTicks() - play.lastStep > stepIntervalMs) {
     play.lastStep = getTicks();
     moveHeldDirections();
   }
