@@ -4,6 +4,7 @@
 #include <SDL_mixer.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 
 #include "app/app.h"
@@ -16,6 +17,10 @@ int savedTvY = defaultTvY;
 namespace {
 
 const char settingsPath[] = "./settings.dat";
+// The new contents are written beside the old file and then replace it in one
+// step, so that a crash or a power cut during the save leaves the old file or
+// the new one, never an empty or half-written one.
+const char pendingPath[] = "./settings.dat.tmp";
 
 void applyVolume(int level) {
   if (!audioOpen) return;
@@ -40,6 +45,21 @@ void readEntries(std::FILE* file) {
   }
 }
 
+// Writes the three lines and pushes them to storage; false when any step fails.
+bool writeEntries(std::FILE* file) {
+  const int tvX = tvOutput ? viewX : savedTvX;
+  const int tvY = tvOutput ? viewY : savedTvY;
+  return std::fprintf(file, "Volume=%d\n", volume) >= 0 &&
+         std::fprintf(file, "StartScreenX=%d\n", tvX) >= 0 &&
+         std::fprintf(file, "StartScreenY=%d\n", tvY) >= 0 && std::fflush(file) == 0 &&
+         fsync(fileno(file)) == 0;
+}
+
+// A settings file that exists but may not be written, such as one the player
+// has made read-only, stays as it is: replacing it would need only the right
+// to write to the folder.
+bool settingsFileLocked() { return access(settingsPath, W_OK) != 0 && errno != ENOENT; }
+
 }  // namespace
 
 void loadSettings() {
@@ -55,11 +75,14 @@ void loadSettings() {
 }
 
 void saveSettings() {
-  std::FILE* file = std::fopen(settingsPath, "w");
+  if (settingsFileLocked()) return;
+  std::FILE* file = std::fopen(pendingPath, "w");
   if (!file) return;
-  std::fprintf(file, "Volume=%d\n", volume);
-  std::fprintf(file, "StartScreenX=%d\n", tvOutput ? viewX : savedTvX);
-  std::fprintf(file, "StartScreenY=%d\n", tvOutput ? viewY : savedTvY);
-  std::fclose(file);
+  const bool written = writeEntries(file);
+  const bool closed = std::fclose(file) == 0;
+  if (!written || !closed || std::rename(pendingPath, settingsPath) != 0) {
+    std::remove(pendingPath);
+    return;
+  }
   sync();
 }

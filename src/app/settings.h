@@ -16,7 +16,8 @@ constexpr int defaultTvY = 24;
 // volumes when the audio device is open.
 void loadSettings();
 
-// Writes the file; a file that cannot be written is skipped silently.
+// Writes the file, replacing the old one in a single step: a save that fails or
+// is cut short leaves the old file as it was. Failures are skipped silently.
 void saveSettings();
 
 #endif
