@@ -1,0 +1,383 @@
+"""End-to-end tests: the built program in a virtual X server, played with real
+key presses and judged by its screenshots, its output, its exit status and the
+files it leaves.
+
+Run by CTest, one test case per CTest test; `test_e2e.py --list` names them.
+The environment says where the program is: QUORBELLINAX_PROGRAM (the built
+program), QUORBELLINAX_FONT (its font) and QUORBELLINAX_BUILD_DIR (the build
+folder, for the install test).
+"""
+
+import os
+import pwd
+import shutil
+import signal
+import subprocess
+import sys
+import tempfile
+import time
+import unittest
+
+import game_driver as driver
+from game_driver import Game, XServer, is_menu, is_won, menu_selection, read_maze
+
+PROGRAM = os.environ.get("QUORBELLINAX_PROGRAM", "")
+FONT = os.environ.get("QUORBELLINAX_FONT", "")
+BUILD_DIR = os.environ.get("QUORBELLINAX_BUILD_DIR", "")
+
+
+def start_text(width, height):
+    return (
+        "SDL Succesfully initialized\n"
+        "Succesfully Set %dx%dx16\n"
+        "Succesfully Created Buffer\n"
+        "Audio Succesfully initialised!\n"
+        "Succesfully initialized TTF\n"
+        "Succesfully Loaded fonts\n" % (width, height)
+    )
+
+
+LCD_START = start_text(320, 240)
+TV_START = start_text(360, 288)
+DEFAULT_SETTINGS = "Volume=128\nStartScreenX=20\nStartScreenY=24\n"
+
+
+def settings(x, y):
+    return "Volume=128\nStartScreenX=%d\nStartScreenY=%d\n" % (x, y)
+
+
+def picture_offset(window, reference):
+    """Where the 320x240 `reference` picture sits in the window picture, with
+    nothing lit around it; None when the window shows anything else."""
+    box, ref_box = window.lit_box(), reference.lit_box()
+    if box is None or box[2:] != ref_box[2:]:
+        return None
+    x, y = box[0] - ref_box[0], box[1] - ref_box[1]
+    if x < 0 or y < 0 or x + 320 > window.width or y + 240 > window.height:
+        return None
+    if window.crop(x, y, 320, 240).rgb != reference.rgb:
+        return None
+    return x, y
+
+
+def assert_perfect_maze(test, maze):
+    """What a player can check by eye: one way between any two cells, the
+    entrance and the exit open, the border closed."""
+    cells = maze.width * maze.height
+    test.assertEqual(maze.passages(), cells - 1)
+    test.assertEqual(len(maze.reachable((0, 0))), cells)
+    test.assertNotIn("top", maze.walls[(0, 0)])
+    test.assertNotIn("bottom", maze.walls[(maze.width - 1, maze.height - 1)])
+    for col in range(maze.width):
+        test.assertEqual(col == 0, "top" not in maze.walls[(col, 0)], col)
+    for row in range(maze.height):
+        test.assertIn("left", maze.walls[(0, row)])
+        test.assertIn("right", maze.walls[(maze.width - 1, row)])
+
+
+class GameTestCase(unittest.TestCase):
+    """A fresh workspace for every test and a virtual X server for every run
+of the game."""
+
+    def setUp(self):
+        self.assertTrue(os.path.isfile(PROGRAM), "QUORBELLINAX_PROGRAM must name the built program")
+        self.assertTrue(os.path.isfile(FONT), "QUORBELLINAX_FONT must name the font")
+        self.workspace = tempfile.mkdtemp(prefix="quorbellinax-e2e-")
+        self.addCleanup(self._remove_workspace)
+
+    def _remove_workspace(self):
+        for root, dirs, _ in os.walk(self.workspace):
+            for name in dirs:
+                os.chmod(os.path.join(root, name), 0o755)
+        shutil.rmtree(self.workspace, ignore_errors=True)
+
+    def folder(self, name="game", font=True):
+        return driver.prepare_folder(PROGRAM, FONT if font else None, os.path.join(self.workspace, name))
+
+    def launch(self, folder, tv=False, **options):
+        xserver = XServer()
+        self.addCleanup(xserver.close)
+        game = Game(xserver, folder, tv=tv, **options)
+        self.addCleanup(game.close)
+        return game
+
+    def start(self, folder, tv=False, **options):
+        game = self.launch(folder, tv=tv, **options)
+        game.find_window()
+        return game
+
+    def quit_from_menu(self, game, offset=None):
+        """Escape on the menu ends the program; it must end with status 0."""
+        game.wait_for("the title menu", is_menu, offset=offset)
+        game.tap("Escape")
+        self.assertEqual(game.wait_exit(), 0)
+
+    def wait_for_offset(self, game, reference, offset):
+        """Waits until the window shows `reference` at `offset` in a black frame."""
+        game.wait_for(
+            "the picture at %s" % (offset,),
+            lambda window: picture_offset(window, reference) == offset,
+            whole_window=True,
+        )
+
+    def read(self, folder, name):
+        path = os.path.join(folder, name)
+        if not os.path.exists(path):
+            return None
+        with open(path) as f:
+            return f.read()
+
+
+class StartupTest(GameTestCase):
+    def test_start_messages_and_the_first_picture_on_the_lcd_and_the_tv(self):
+        reference = None
+        cases = [
+            # (output, GP2X_TVOUT, window size, picture offset, start-up messages)
+            ("LCD", False, (320, 240), (0, 0), LCD_START),
+            ("TV", True, (360, 288), (20, 24), TV_START),
+        ]
+        for name, tv, size, offset, text in cases:
+            with self.subTest(name):
+                folder = self.folder(name)
+                game = self.start(folder, tv=tv)
+                game.wait_for("the title menu", is_menu, offset=offset)
+                window = game.screenshot()
+                self.assertEqual((window.width, window.height), size)
+                picture = game.view(window, offset)
+                if reference is None:
+                    reference = picture
+                    # The menu's first picture: the title, the four items with
+                    # "Play" highlighted, and the credits.
+                    self.assertEqual(menu_selection(picture), 1)
+                    self.assertEqual(len(picture.lit_row_runs()), 4)
+                    # The driver reads the same pixels as ImageMagick's import.
+                    self.assertEqual(game.import_screenshot().rgb, window.rgb)
+                self.assertEqual(picture_offset(window, reference), offset)
+                self.quit_from_menu(game)
+                self.assertEqual(game.stdout(), text)
+                self.assertEqual(game.stderr(), "")
+
+
+class MenuTest(GameTestCase):
+    def test_holding_right_on_the_width_widens_the_next_maze(self):
+        game = self.start(self.folder())
+        game.wait_for("the title menu", is_menu)
+        game.tap("Down")
+        game.wait_for("the width selected", lambda p: menu_selection(p) == 2)
+        before = game.view()
+        game.key_down("Right")
+        time.sleep(1.0)
+        game.key_up("Right")
+        game.wait_for("the width changed", lambda p: menu_selection(p) == 2 and p.rgb != before.rgb)
+        game.tap("Up")
+        game.wait_for("Play selected", lambda p: menu_selection(p) == 1)
+        game.tap("Return")
+        maze = game.wait_for("a maze", read_maze)
+        # Held for about a second, at one step per 100 ms.
+        self.assertGreaterEqual(maze.width, 15)
+        self.assertLessEqual(maze.width, 25)
+        self.assertEqual(maze.height, 10)
+        self.assertEqual(maze.player, (maze.width - 1, 9))
+        assert_perfect_maze(self, maze)
+        game.leave_to_menu()
+        # Every visit to the menu starts on "Play".
+        self.assertEqual(menu_selection(game.view()), 1)
+        self.quit_from_menu(game)
+
+
+class GameTest(GameTestCase):
+    def test_a_whole_game_from_the_menu_to_the_win_screen_and_out(self):
+        folder = self.folder()
+        game = self.start(folder)
+        maze = game.start_from_menu()
+        self.assertEqual((maze.width, maze.height, maze.player), (10, 10, (9, 9)))
+        assert_perfect_maze(self, maze)
+
+        won = game.solve(maze)
+        self.assertTrue(is_won(won))
+        text_lines = won.lit_row_runs()
+        self.assertEqual(len(text_lines), 3)
+        # Three lines one line skip apart, starting at (75, 95).
+        self.assertEqual(text_lines[1][0] - text_lines[0][0], text_lines[2][0] - text_lines[1][0])
+        self.assertLess(abs(won.lit_box()[0] - 75), 5)
+        self.assertLess(abs(won.lit_box()[1] - 95), 10)
+
+        game.tap("Return")
+        next_maze = game.wait_for("the next maze", read_maze)
+        self.assertEqual((next_maze.width, next_maze.height), (10, 10))
+        self.assertEqual(next_maze.player, (9, 9))
+        assert_perfect_maze(self, next_maze)
+
+        game.leave_to_menu()
+        self.quit_from_menu(game)
+        self.assertEqual(game.stdout(), LCD_START)
+        self.assertEqual(self.read(folder, "settings.dat"), DEFAULT_SETTINGS)
+
+
+class SettingsTest(GameTestCase):
+    def move_picture(self, game, reference, taps, start):
+        """Holds Shift and taps the arrows; each release moves the picture by 2."""
+        steps = {"Left": (-2, 0), "Right": (2, 0), "Up": (0, -2), "Down": (0, 2)}
+        offset = start
+        game.key_down("Shift_L")
+        for key in taps:
+            game.tap(key)
+            offset = (offset[0] + steps[key][0], offset[1] + steps[key][1])
+            self.wait_for_offset(game, reference, offset)
+        game.key_up("Shift_L")
+        return offset
+
+    def test_the_tv_picture_position_is_saved_and_survives_lcd_runs(self):
+        folder = self.folder()
+
+        # A first run on the LCD writes the defaults; its menu is the reference.
+        game = self.start(folder)
+        reference = game.wait_for("the title menu", lambda p: is_menu(p) and p)
+        self.quit_from_menu(game)
+        self.assertEqual(self.read(folder, "settings.dat"), DEFAULT_SETTINGS)
+
+        game = self.start(folder, tv=True)
+        self.wait_for_offset(game, reference, (20, 24))
+        moved = self.move_picture(game, reference, ["Left", "Left", "Up"], (20, 24))
+        self.assertEqual(moved, (16, 22))
+        # The arrows still work the menu: Up on "Play" leaves it selected.
+        self.assertEqual(menu_selection(game.view(offset=moved)), 1)
+        self.quit_from_menu(game, moved)
+        self.assertEqual(self.read(folder, "settings.dat"), settings(16, 22))
+
+        game = self.start(folder, tv=True)
+        self.wait_for_offset(game, reference, (16, 22))
+        game.tap("Down")
+        # Without Shift the arrows only move the selection.
+        game.wait_for("the width selected", lambda p: menu_selection(p) == 2, offset=(16, 22))
+        game.tap("Up")
+        self.wait_for_offset(game, reference, (16, 22))
+        moved = self.move_picture(game, reference, ["Right"], (16, 22))
+        self.quit_from_menu(game, moved)
+        self.assertEqual(self.read(folder, "settings.dat"), settings(18, 22))
+
+        game = self.start(folder)
+        self.wait_for_offset(game, reference, (0, 0))
+        self.quit_from_menu(game)
+        self.assertEqual(self.read(folder, "settings.dat"), settings(18, 22))
+
+
+class ShutdownTest(GameTestCase):
+    def test_window_close_and_sigterm_leave_through_the_normal_shutdown(self):
+        cases = [
+            # (how the game is asked to end, on which screen)
+            ("window close", "menu"),
+            ("window close", "play"),
+            ("SIGTERM", "menu"),
+            ("SIGTERM", "play"),
+        ]
+        for how, where in cases:
+            with self.subTest(how=how, where=where):
+                folder = self.folder("%s-%s" % (how, where))
+                game = self.start(folder)
+                if where == "play":
+                    game.start_from_menu()
+                else:
+                    game.wait_for("the title menu", is_menu)
+                if how == "window close":
+                    game.close_window()
+                else:
+                    game.send_signal(signal.SIGTERM)
+                self.assertEqual(game.wait_exit(), 0)
+                self.assertEqual(game.stdout(), LCD_START)
+                self.assertEqual(game.stderr(), "")
+                self.assertEqual(self.read(folder, "settings.dat"), DEFAULT_SETTINGS)
+
+
+def unprivileged_prefix():
+    """As root, a command prefix that runs the game as the user nobody, for
+    whom a folder without write permission really is unwritable."""
+    if os.geteuid() != 0:
+        return []
+    nobody = pwd.getpwnam("nobody")
+    return [
+        "/usr/bin/setpriv",
+        "--reuid=%d" % nobody.pw_uid,
+        "--regid=%d" % nobody.pw_gid,
+        "--clear-groups",
+        "--",
+    ]
+
+
+class FailureTest(GameTestCase):
+    def test_a_missing_font_ends_the_game_without_a_settings_file(self):
+        folder = self.folder(font=False)
+        game = self.launch(folder)
+        self.assertEqual(game.wait_exit(), 0)
+        self.assertEqual(
+            game.stdout(), LCD_START.replace("Succesfully Loaded fonts\n", "Failed to Load fonts\n")
+        )
+        self.assertEqual(sorted(os.listdir(folder)), ["quorbellinax"])
+
+    def test_the_game_plays_from_a_folder_it_cannot_write(self):
+        cases = [
+            # (settings file in the folder, TV output, where the picture shows)
+            (None, False, (0, 0)),
+            (settings(30, 10), True, (30, 10)),
+        ]
+        reference = None
+        for kept, tv, offset in cases:
+            with self.subTest(settings=kept, tv=tv):
+                folder = self.folder("unwritable-%s" % tv)
+                if kept is not None:
+                    with open(os.path.join(folder, "settings.dat"), "w") as f:
+                        f.write(kept)
+                os.chmod(self.workspace, 0o755)
+                os.chmod(folder, 0o555)
+                listing = sorted(os.listdir(folder))
+                game = self.start(folder, tv=tv, command_prefix=unprivileged_prefix())
+                if reference is None:
+                    reference = game.wait_for("the title menu", lambda p: is_menu(p) and p)
+                self.wait_for_offset(game, reference, offset)
+                if tv:
+                    game.key_down("Shift_L")
+                    game.tap("Left")
+                    offset = (offset[0] - 2, offset[1])
+                    self.wait_for_offset(game, reference, offset)
+                    game.key_up("Shift_L")
+                game.tap("Return")
+                self.assertEqual(game.wait_for("a maze", read_maze, offset=offset).width, 10)
+                game.leave_to_menu(offset)
+                self.quit_from_menu(game, offset)
+                self.assertEqual(sorted(os.listdir(folder)), listing)
+                self.assertEqual(self.read(folder, "settings.dat"), kept)
+
+
+class InstallTest(GameTestCase):
+    def test_the_installed_folder_holds_everything_the_game_needs(self):
+        self.assertTrue(os.path.isdir(BUILD_DIR), "QUORBELLINAX_BUILD_DIR must name the build folder")
+        card = os.path.join(self.workspace, "sd card")
+        subprocess.run(
+            ["cmake", "--install", BUILD_DIR, "--prefix", card],
+            check=True,
+            stdout=subprocess.DEVNULL,
+        )
+        self.assertEqual(sorted(os.listdir(card)), ["font.ttf", "quorbellinax"])
+        with open(os.path.join(card, "font.ttf"), "rb") as installed, open(FONT, "rb") as built:
+            self.assertEqual(installed.read(), built.read())
+
+        game = self.start(card)
+        maze = game.start_from_menu()
+        assert_perfect_maze(self, maze)
+        game.leave_to_menu()
+        self.quit_from_menu(game)
+        self.assertEqual(game.stdout(), LCD_START)
+        self.assertEqual(self.read(card, "settings.dat"), DEFAULT_SETTINGS)
+
+
+def test_ids():
+    loader = unittest.TestLoader()
+    suite = loader.loadTestsFromModule(sys.modules[__name__])
+    return [test.id().split(".", 1)[1] for group in suite for test in group]
+
+
+if __name__ == "__main__":
+    if sys.argv[1:] == ["--list"]:
+        print("\n".join(test_ids()))
+    else:
+        unittest.main(verbosity=2)
