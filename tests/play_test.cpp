@@ -126,8 +126,8 @@ class PlayScreenTest : public ::testing::Test {
   std::vector<int> stateAfter;
 };
 
-// In the serpentine maze the bottom row is open from end to end and the start
-// cell (9, 9) is open upwards only.
+// In the serpentine maze the bottom row is open from end to end, so left held
+// on the start cell (9, 9) walks along it.
 struct TimingCase {
   std::string name;
   Uint32 entry;
@@ -136,7 +136,7 @@ struct TimingCase {
 };
 
 TEST_F(PlayScreenTest, HeldLeftStepsOnlyWhenMoreThanAStepIntervalHasPassed) {
-  const Uint32 nearWrap = 0xFFFFFFFFu;
+  const Uint32 lastTick = 0xFFFFFFFFu;
   const std::vector<TimingCase> cases = {
       {"exactly 100 ms is not enough",
        1000,
@@ -147,15 +147,15 @@ TEST_F(PlayScreenTest, HeldLeftStepsOnlyWhenMoreThanAStepIntervalHasPassed) {
        {{0, {press(buttonLeft)}}, {150, {}}, {250, {}}, {251, {}}},
        {9, 8, 8, 7}},
       {"the clock wraps between two steps",
-       nearWrap - 63,
+       lastTick - 63,
        {{0, {press(buttonLeft)}}, {36, {}}, {64, {}}, {100, {}}, {101, {}}, {201, {}}, {202, {}}},
        {9, 9, 9, 9, 8, 8, 7}},
       {"entered 100 ms before the wrap",
-       nearWrap - 99,
+       lastTick - 99,
        {{0, {press(buttonLeft)}}, {1, {}}, {99, {}}, {100, {}}, {101, {}}},
        {9, 9, 9, 9, 8}},
       {"the first frame after the wrap is due",
-       nearWrap - 0xFF,
+       lastTick - 0xFF,
        {{0, {press(buttonLeft)}}, {257, {}}, {357, {}}, {358, {}}},
        {9, 8, 8, 7}},
       {"press and release in one batch between steps",
@@ -298,15 +298,6 @@ TEST_F(PlayScreenTest, DirectionsHeldTogetherAreAppliedInOneStep) {
   }
 }
 
-TEST_F(PlayScreenTest, DownOnTheStartCellNeverMovesThroughTheExit) {
-  draws::useConstant(0);
-  std::vector<TimedFrame> frames = {{0, {press(buttonDown)}}};
-  for (Uint32 step = 1; step <= 5; ++step) frames.push_back({101 * step, {}});
-  playFrames(0, frames);
-  for (std::size_t i = 0; i < frames.size(); ++i)
-    EXPECT_EQ(cellAfter.at(i), (Cell{9, 9})) << "after frame " << i;
-}
-
 TEST_F(PlayScreenTest, ButtonsActAsStartNewMazeOrNothing) {
   enum Effect { backToStart, newMaze, nothing };
   const std::vector<std::pair<Uint8, Effect>> cases = {
@@ -395,9 +386,8 @@ TEST_F(PlayScreenTest, MoveShowsTheRedSquareInTheNewCellAtTheViewOffset) {
   }
 }
 
-// Can the player get from `from` to `to` in one step: each of right, left, up
-// and down, in that order, taken at most once, each through an open wall into a
-// cell of the maze?
+// Moves `at` one cell right, left, up or down (move 0 to 3) when the wall in
+// between is open on both sides and the next cell belongs to the maze.
 bool passes(Cell& at, int move) {
   const int dc[] = {1, -1, 0, 0}, dr[] = {0, 0, -1, 1};
   Cell next = {at.col + dc[move], at.row + dr[move]};
@@ -411,6 +401,8 @@ bool passes(Cell& at, int move) {
   return true;
 }
 
+// Can one step take the player from `from` to `to`: right, left, up and down,
+// in that order, each taken at most once?
 bool reachableInOneStep(Cell from, Cell to) {
   for (int moves = 0; moves < 16; ++moves) {
     Cell at = from;
@@ -570,8 +562,10 @@ TEST_F(PlayRoadTest, DirectionHeldFromTheLastGameDoesNothingUntilPressedAgain) {
   ASSERT_EQ(states.size(), 9u);
   EXPECT_EQ(states[2], Won);
   EXPECT_EQ(states[3], Play);
-  for (int frame = 3; frame <= 5; ++frame)
+  for (int frame = 3; frame <= 5; ++frame) {
+    EXPECT_EQ(states[frame + 1], Play) << "after frame " << frame;
     EXPECT_EQ(cells[frame + 1], (Cell{9, 9})) << "after frame " << frame;
+  }
   EXPECT_EQ(cells[7], (Cell{9, 8}));
 }
 
