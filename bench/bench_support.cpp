@@ -65,8 +65,8 @@ bool openGameDisplay(bool onTv) {
   setenv("SDL_VIDEODRIVER", "dummy", 0);
   if (SDL_Init(SDL_INIT_VIDEO) < 0) return fail("SDL_Init");
   tvOutput = onTv ? 1 : 0;
-  screen = SDL_SetVideoMode(onTv ? tvWidth : gameWidth, onTv ? tvHeight : gameHeight, 16,
-                            SDL_HWSURFACE);
+  screen =
+      SDL_SetVideoMode(onTv ? tvWidth : gameWidth, onTv ? tvHeight : gameHeight, 16, SDL_HWSURFACE);
   if (!screen) return fail("SDL_SetVideoMode");
   gameBuffer = createLikeScreen(gameWidth, gameHeight);
   displayBuffer = createLikeScreen(screen->w, screen->h);
@@ -128,12 +128,9 @@ SDL_Rect playerBox() {
 }
 
 std::vector<TextBlock> menuTexts() {
-  return {{110, 30, textColor, {"QUORBELLINAX"}},
-          {120, 80, highlightColor, {"Play"}},
-          {120, 100, textColor, {"Maze Width:10"}},
-          {120, 120, textColor, {"Maze Height:10"}},
-          {120, 140, textColor, {"Quit"}},
-          {80, 190, textColor, splitLines(credits)}};
+  return {{110, 30, textColor, {"QUORBELLINAX"}},   {120, 80, highlightColor, {"Play"}},
+          {120, 100, textColor, {"Maze Width:10"}}, {120, 120, textColor, {"Maze Height:10"}},
+          {120, 140, textColor, {"Quit"}},          {80, 190, textColor, splitLines(credits)}};
 }
 
 std::vector<TextBlock> winTexts() {

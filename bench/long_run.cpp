@@ -41,14 +41,22 @@ struct LongRun {
 const LongRun menuRun = {"title menu",
                          Menu,
                          {{480,
-                           {{0, press(buttonDown)},    {1, release(buttonDown)},
-                            {2, press(buttonRight)},   {100, release(buttonRight)},
-                            {101, press(buttonLeft)},  {200, release(buttonLeft)},
-                            {240, press(buttonDown)},  {241, release(buttonDown)},
-                            {242, press(buttonRight)}, {340, release(buttonRight)},
-                            {341, press(buttonLeft)},  {440, release(buttonLeft)},
-                            {441, press(buttonUp)},    {442, release(buttonUp)},
-                            {443, press(buttonUp)},    {444, release(buttonUp)}}}}};
+                           {{0, press(buttonDown)},
+                            {1, release(buttonDown)},
+                            {2, press(buttonRight)},
+                            {100, release(buttonRight)},
+                            {101, press(buttonLeft)},
+                            {200, release(buttonLeft)},
+                            {240, press(buttonDown)},
+                            {241, release(buttonDown)},
+                            {242, press(buttonRight)},
+                            {340, release(buttonRight)},
+                            {341, press(buttonLeft)},
+                            {440, release(buttonLeft)},
+                            {441, press(buttonUp)},
+                            {442, release(buttonUp)},
+                            {443, press(buttonUp)},
+                            {444, release(buttonUp)}}}}};
 
 // Back to the start cell every 300 frames, then one direction at a time: at most
 // about 50 steps from the start, never enough to reach the entrance of a 63 × 47
@@ -56,19 +64,28 @@ const LongRun menuRun = {"title menu",
 const LongRun playRun = {"play screen",
                          Play,
                          {{300,
-                           {{0, press(buttonStart)},   {1, release(buttonStart)},
-                            {2, press(buttonLeft)},    {60, release(buttonLeft)},
-                            {61, press(buttonUp)},     {120, release(buttonUp)},
-                            {121, press(buttonRight)}, {180, release(buttonRight)},
-                            {181, press(buttonDown)},  {240, release(buttonDown)},
-                            {241, press(buttonUp)},    {298, release(buttonUp)}}},
+                           {{0, press(buttonStart)},
+                            {1, release(buttonStart)},
+                            {2, press(buttonLeft)},
+                            {60, release(buttonLeft)},
+                            {61, press(buttonUp)},
+                            {120, release(buttonUp)},
+                            {121, press(buttonRight)},
+                            {180, release(buttonRight)},
+                            {181, press(buttonDown)},
+                            {240, release(buttonDown)},
+                            {241, press(buttonUp)},
+                            {298, release(buttonUp)}}},
                           {3000, {{150, press(buttonA)}, {151, release(buttonA)}}}}};
 
 // Buttons the win screen ignores.
-const LongRun wonRun = {
-    "win screen",
-    Won,
-    {{100, {{0, press(buttonUp)}, {1, release(buttonUp)}, {50, press(buttonL)}, {51, release(buttonL)}}}}};
+const LongRun wonRun = {"win screen",
+                        Won,
+                        {{100,
+                          {{0, press(buttonUp)},
+                           {1, release(buttonUp)},
+                           {50, press(buttonL)},
+                           {51, release(buttonL)}}}}};
 
 std::vector<PadEvent> eventsOf(const LongRun& run, int frame) {
   std::vector<PadEvent> events;
@@ -105,8 +122,8 @@ int main(int argc, char** argv) {
   const int frames = scripted::framesStarted();
   closeGameDisplay();
 
-  std::printf("%-12s %d frames, peak memory %ld kB after %d frames, %ld kB after %d\n",
-              run->name, frames, settledKb, settledFrames, finalKb, frames);
+  std::printf("%-12s %d frames, peak memory %ld kB after %d frames, %ld kB after %d\n", run->name,
+              frames, settledKb, settledFrames, finalKb, frames);
   if (frames != totalFrames) {
     std::printf("%s left after %d frames instead of %d\n", run->name, frames, totalFrames);
     return 1;

@@ -1,8 +1,9 @@
 // Randomised depth-first backtracking over the cells in use.
 #include "maze/generator.h"
 
+#include <initializer_list>
+#include <memory>
 #include <new>
-#include <vector>
 
 #include "maze/draws.h"
 
@@ -15,51 +16,79 @@ int playerRow = gridRows - 1;
 
 namespace {
 
-struct Neighbours {
-  GridPos cells[4];
-  int count = 0;
+// The ways out of a cell, in the order the draws are made over them.
+enum Direction { east, west, north, south };
+constexpr GridPos steps[4] = {{1, 0}, {-1, 0}, {0, -1}, {0, 1}};
+constexpr Direction opposite[4] = {west, east, south, north};
+constexpr unsigned bit(Direction way) { return 1u << way; }
+constexpr unsigned allWays = 0xf;
+
+// For each set of ways, how many it holds and which is the n-th of them,
+// counted east, west, north, south.
+struct WayTable {
+  int count[16];
+  Direction nth[16][4];
 };
 
-MazeCell& cellAt(GridPos pos) { return MazeGrid[pos.col][pos.row]; }
+constexpr WayTable makeWayTable() {
+  WayTable table{};
+  for (unsigned ways = 0; ways <= allWays; ++ways)
+    for (Direction way : {east, west, north, south})
+      if (ways & bit(way)) table.nth[ways][table.count[ways]++] = way;
+  return table;
+}
+
+constexpr WayTable wayTable = makeWayTable();
+
+// For every cell of the maze, the ways that lead to a neighbour inside the maze
+// that is still untouched (all four walls). Kept up to date as cells are carved,
+// so that a step reads one byte instead of searching four cells. A margin of one
+// cell around the grid lets a carve update the cells around it without bounds
+// tests; cells are addressed by their index into the flat array.
+constexpr int aroundStride = gridRows + 2;
+constexpr int aroundStep[4] = {aroundStride, -aroundStride, -1, 1};
+using UntouchedAround = unsigned char[(gridColumns + 2) * aroundStride];
+
+int aroundIndex(GridPos pos) { return (pos.col + 1) * aroundStride + pos.row + 1; }
+
+GridPos stepFrom(GridPos pos, Direction way) {
+  return {pos.col + steps[way].col, pos.row + steps[way].row};
+}
 
 void resetGrid() {
   for (auto& column : MazeGrid)
     for (MazeCell& cell : column) cell = MazeCell{1, 1, 1, 1, 0};
 }
 
-// The generator knows an untouched cell by its four walls.
-bool untouched(GridPos pos) {
-  const MazeCell& cell = cellAt(pos);
-  return cell.top && cell.bottom && cell.left && cell.right;
-}
-
-// East, west, north, south: the order the draws are made over.
-Neighbours untouchedNeighbours(GridPos pos) {
-  const GridPos candidates[4] = {
-      {pos.col + 1, pos.row}, {pos.col - 1, pos.row}, {pos.col, pos.row - 1}, {pos.col, pos.row + 1}};
-  Neighbours found;
-  for (GridPos next : candidates) {
-    bool inside = next.col >= 0 && next.col < mazeWidth && next.row >= 0 && next.row < mazeHeight;
-    if (inside && untouched(next)) found.cells[found.count++] = next;
+// Every cell starts with all its neighbours untouched, less those beyond the border.
+void markAllUntouched(UntouchedAround& around) {
+  for (int col = 0; col < mazeWidth; ++col)
+    for (int row = 0; row < mazeHeight; ++row) around[aroundIndex({col, row})] = allWays;
+  for (int row = 0; row < mazeHeight; ++row) {
+    around[aroundIndex({0, row})] &= ~bit(west);
+    around[aroundIndex({mazeWidth - 1, row})] &= ~bit(east);
   }
-  return found;
+  for (int col = 0; col < mazeWidth; ++col) {
+    around[aroundIndex({col, 0})] &= ~bit(north);
+    around[aroundIndex({col, mazeHeight - 1})] &= ~bit(south);
+  }
 }
 
-void openWallBetween(GridPos from, GridPos to) {
-  MazeCell& a = cellAt(from);
-  MazeCell& b = cellAt(to);
-  if (to.col > from.col) {
-    a.right = 0;
-    b.left = 0;
-  } else if (to.col < from.col) {
-    a.left = 0;
-    b.right = 0;
-  } else if (to.row < from.row) {
-    a.top = 0;
-    b.bottom = 0;
-  } else {
-    a.bottom = 0;
-    b.top = 0;
+// A cell carved into is no longer an untouched neighbour of the cells around it.
+void markTouched(unsigned char* ways) {
+  for (Direction way : {east, west, north, south}) ways[aroundStep[way]] &= ~bit(opposite[way]);
+}
+
+void openWall(GridPos from, Direction way) {
+  // The neighbour lies at a fixed offset from the cell: in the same column, or
+  // in the column beside it.
+  MazeCell(*const column)[gridRows] = &MazeGrid[from.col];
+  MazeCell* const cell = &column[0][from.row];
+  switch (way) {
+    case east: cell->right = column[1][from.row].left = 0; break;
+    case west: cell->left = column[-1][from.row].right = 0; break;
+    case north: cell->top = cell[-1].bottom = 0; break;
+    case south: cell->bottom = cell[1].top = 0; break;
   }
 }
 
@@ -67,11 +96,8 @@ void openWallBetween(GridPos from, GridPos to) {
 // perfect maze that needs no memory.
 void carveSerpentine() {
   for (int row = 0; row < mazeHeight; ++row) {
-    for (int col = 0; col + 1 < mazeWidth; ++col) openWallBetween({col, row}, {col + 1, row});
-    if (row + 1 < mazeHeight) {
-      int joinCol = row % 2 == 0 ? mazeWidth - 1 : 0;
-      openWallBetween({joinCol, row}, {joinCol, row + 1});
-    }
+    for (int col = 0; col + 1 < mazeWidth; ++col) openWall({col, row}, east);
+    if (row + 1 < mazeHeight) openWall({row % 2 == 0 ? mazeWidth - 1 : 0, row}, south);
   }
 }
 
@@ -82,24 +108,33 @@ void carvePassages() {
   current.row = drawRandom() % mazeHeight;
   if (total <= 1) return;
 
-  std::vector<GridPos> path;
-  // The path never holds more than total - 1 cells: taking that room first means
-  // an allocation failure can only come before anything is carved.
-  path.reserve(total - 1);
-  // With depth-first carving the stack always holds a cell with an untouched
-  // neighbour while cells remain, so the pop below never meets an empty stack.
-  for (int count = 1; count < total;) {
-    Neighbours neighbours = untouchedNeighbours(current);
-    if (neighbours.count == 0) {
-      current = path.back();
-      path.pop_back();
-      continue;
+  UntouchedAround around;
+  markAllUntouched(around);
+  // The ways out of the current cell.
+  unsigned char* here = &around[aroundIndex(current)];
+  // The start cell opens a wall in the first step, before anything can lead to it.
+  markTouched(here);
+  // The path never holds more than total - 1 cells: taking that room in one piece
+  // first means an allocation failure can only come before anything is carved,
+  // and a step never has to check for room.
+  const std::unique_ptr<GridPos[]> path(new GridPos[total - 1]);
+  int depth = 0;
+  for (int uncarved = total - 1; uncarved > 0; --uncarved) {
+    // Back along the path to the last cell with an untouched neighbour. With
+    // depth-first carving the path always holds one while cells remain, so the
+    // path never runs out here.
+    while (*here == 0) {
+      current = path[--depth];
+      here = &around[aroundIndex(current)];
     }
-    GridPos next = neighbours.cells[drawRandom() % neighbours.count];
-    openWallBetween(current, next);
-    path.push_back(current);
-    ++count;
-    current = next;
+    const Direction way = wayTable.nth[*here][drawRandom() % wayTable.count[*here]];
+    openWall(current, way);
+    unsigned char* const next = here + aroundStep[way];
+    markTouched(next);
+    // A cell with no untouched neighbour left would only be passed over on the way back.
+    if (*here != 0) path[depth++] = current;
+    current = stepFrom(current, way);
+    here = next;
   }
 }
 
