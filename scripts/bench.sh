@@ -1,0 +1,118 @@
+#!/usr/bin/env bash
+# Builds the benchmarks with optimisation in build-bench/ and measures the game:
+#  - instructions counted by callgrind for the generator and for one frame of
+#    each screen, each next to the bare library calls of the same work, against
+#    the budgets below;
+#  - a long run of 20,000 frames of each screen, whose peak memory must not grow;
+#  - Google Benchmark's wall times (noisy on a shared machine; for reading only).
+# Exits non-zero when a budget is missed, a plain frame draws a different
+# picture from its screen, or memory grows.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/setup.sh
+
+build=build-bench
+cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DQUORBELLINAX_BENCH=ON \
+  -DQUORBELLINAX_TESTS=OFF >/dev/null
+cmake --build "$build" -j "$(nproc)" --target instruction_counts long_run frame_bench >/dev/null
+bin="$build/bench"
+export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
+
+# A frame may cost this many times the same library calls alone; a maze of
+# 63 × 47 this many times its floor (the grid reset and the same rand() draws).
+frameBudget=1.05
+generatorBudget=2.00
+# Frames per counted run: a screen run also holds the screen's entry, so each
+# figure is the difference between runs of 2 × frames and of frames.
+frames=10
+mazes=20
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+failed=0
+
+# Instructions that callgrind counts inside measuredWork for one run.
+count() {
+  if ! valgrind --tool=callgrind --toggle-collect=measuredWork \
+    --callgrind-out-file="$work/callgrind.out" "$bin/instruction_counts" "$@" \
+    >"$work/run.log" 2>&1; then
+    echo "instruction_counts $* failed:" >&2
+    cat "$work/run.log" >&2
+    exit 1
+  fi
+  awk '/^totals:/ { print $2 }' "$work/callgrind.out"
+}
+
+perMaze() { echo $(($(count "$1" "$2" "$3" "$mazes") / mazes)); }
+
+perFrame() {
+  local once twice
+  once=$(count "$@" "$frames")
+  twice=$(count "$@" $((2 * frames)))
+  echo $(((twice - once) / frames))
+}
+
+# Prints one row; a budget of "-" is shown without being checked.
+row() {
+  local what=$1 ours=$2 floor=$3 budget=$4 share=$5
+  local ratio verdict=""
+  ratio=$(awk -v a="$ours" -v b="$floor" 'BEGIN { printf "%.3f", a / b }')
+  if [ "$budget" != "-" ]; then
+    if awk -v r="$ratio" -v b="$budget" 'BEGIN { exit !(r <= b) }'; then
+      verdict="ok"
+    else
+      verdict="MISSED"
+      failed=1
+    fi
+  fi
+  printf "%-26s %11s %11s %7s %7s %-6s %s\n" "$what" "$ours" "$floor" "$ratio" "$budget" \
+    "$verdict" "$share"
+}
+
+# A frame's instructions as a share of the handheld's 3.3 million cycles per frame.
+share() { awk -v n="$1" 'BEGIN { printf "%.0f%%", 100 * n / 3300000 }'; }
+
+# frameRow WHAT SCREEN [lcd|tv]: a screen's frame next to its plain frame.
+frameRow() {
+  local what=$1 screen=$2 ours plain
+  shift 2
+  ours=$(perFrame "$screen" "$@")
+  plain=$(perFrame "plain-$screen" "$@")
+  row "$what" "$ours" "$plain" "$frameBudget" "$(share "$ours")"
+}
+
+echo "== Pictures: each plain frame draws what its screen draws"
+"$bin/instruction_counts" check || failed=1
+
+echo
+echo "== Instructions (callgrind), per maze or per frame"
+printf "%-26s %11s %11s %7s %7s %-6s %s\n" "what" "ours" "baseline" "ratio" "budget" "" \
+  "of 3.3M"
+# Each figure goes into a variable first, so that a failed run stops the script.
+generated10=$(perMaze generate 10 10)
+floor10=$(perMaze generator-floor 10 10)
+generated63=$(perMaze generate 63 47)
+floor63=$(perMaze generator-floor 63 47)
+row "generateMaze 10x10" "$generated10" "$floor10" - ""
+row "generateMaze 63x47" "$generated63" "$floor63" "$generatorBudget" ""
+frameRow "play frame 63x47, LCD" play lcd
+frameRow "play frame 63x47, TV" play tv
+frameRow "title menu frame" menu
+frameRow "win screen frame" won
+
+echo
+echo "== Long run: peak memory after 100 frames and at the end"
+for screen in menu play won; do
+  "$bin/long_run" "$screen" || failed=1
+done
+
+echo
+echo "== Wall time (Google Benchmark; a screen's time is that of 60 frames)"
+"$bin/frame_bench" --benchmark_min_time=0.2 2>/dev/null
+
+echo
+if [ "$failed" -ne 0 ]; then
+  echo "bench: a budget was missed"
+  exit 1
+fi
+echo "bench: every budget met"
