@@ -192,6 +192,7 @@ void checkTvPicture() {
 }
 
 // Runs at the start of every frame, with the game as the frame before left it.
+// No screen drains events once the game has been told to quit.
 void observeFrame(int) {
   switch (GameState) {
     case Menu: soak.seenBefore = false; break;
@@ -255,6 +256,7 @@ void runSoak(long events) {
     soak.seenBefore = false;
     ++soak.games;
     runGame();
+    if (GameState != Quit) fail("the game ended in state " + std::to_string(GameState));
     checkSettingsAfterGame(folder, saved);
     readSettings(folder, saved);
   }
