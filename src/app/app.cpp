@@ -165,6 +165,11 @@ int runGame() {
       std::srand(static_cast<unsigned>(std::time(nullptr)));
       runStateLoop();
       shutDown();
+    } else {
+      // SDL_Quit stops the sound device but not the mixer's own count of opens;
+      // left raised, the next start in this process would take the mixer for
+      // open without a device.
+      Mix_CloseAudio();
     }
   }
   closeDisplay();
