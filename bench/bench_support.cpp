@@ -32,15 +32,6 @@ bool fail(const char* what) {
   return false;
 }
 
-void runScreen(int state) {
-  GameState = state;
-  switch (state) {
-    case Play: runPlay(); break;
-    case Menu: runMenu(); break;
-    case Won: runWon(); break;
-  }
-}
-
 std::vector<std::string> splitLines(const std::string& text) {
   std::vector<std::string> lines;
   std::istringstream in(text);
@@ -90,12 +81,26 @@ void closeGameDisplay() {
   SDL_Quit();
 }
 
-void runScreenFrames(int state, int frames, const FrameInput& input,
-                     const std::function<void(int frame)>& observer) {
+void scriptFrames(int frames, const FrameInput& input,
+                  const std::function<void(int frame)>& observer) {
   scripted::reset();
   for (int frame = 0; frame + 1 < frames; ++frame)
     scripted::addFrame(frame * frameMs, input ? input(frame) : std::vector<scripted::PadEvent>{});
   if (observer) scripted::setFrameObserver(observer);
+}
+
+void runScreen(int state) {
+  GameState = state;
+  switch (state) {
+    case Play: runPlay(); break;
+    case Menu: runMenu(); break;
+    case Won: runWon(); break;
+  }
+}
+
+void runScreenFrames(int state, int frames, const FrameInput& input,
+                     const std::function<void(int frame)>& observer) {
+  scriptFrames(frames, input, observer);
   runScreen(state);
 }
 

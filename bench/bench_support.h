@@ -24,9 +24,16 @@ void closeGameDisplay();
 // The events of frame `frame` (0 for the first) of a scripted run.
 using FrameInput = std::function<std::vector<scripted::PadEvent>(int frame)>;
 
-// Runs the screen of `state` (Menu, Play or Won) for exactly `frames` frames:
-// the script's frames with `input`, then the frame in which Select is pressed,
-// which leaves every screen. `observer` is called at the start of every frame.
+// Scripts `frames` frames for the next screen run: the script's frames with
+// `input`, then the frame in which Select is pressed, which leaves every
+// screen. `observer` is called at the start of every frame.
+void scriptFrames(int frames, const FrameInput& input = nullptr,
+                  const std::function<void(int frame)>& observer = nullptr);
+
+// Runs the screen of `state` (Menu, Play or Won) until it hands over.
+void runScreen(int state);
+
+// Both: runs the screen for exactly `frames` frames.
 void runScreenFrames(int state, int frames, const FrameInput& input = nullptr,
                      const std::function<void(int frame)>& observer = nullptr);
 

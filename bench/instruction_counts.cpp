@@ -97,7 +97,8 @@ bool preparePlay(const std::string& mode, bool onTv, int frames) {
   mazeWidth = gridColumns;
   mazeHeight = gridRows;
   if (mode == "play") {
-    work = [frames] { runScreenFrames(Play, frames); };
+    scriptFrames(frames);
+    work = [] { runScreen(Play); };
     return true;
   }
   generateMaze();
@@ -114,7 +115,8 @@ bool prepareTextScreen(const std::string& mode, int frames) {
     const std::vector<TextBlock> texts = textsOf(state);
     repeat(frames, [texts] { plainTextFrame(texts); });
   } else {
-    work = [state, frames] { runScreenFrames(state, frames); };
+    scriptFrames(frames);
+    work = [state] { runScreen(state); };
   }
   return true;
 }
