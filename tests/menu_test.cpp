@@ -13,7 +13,6 @@
 
 #include "app/app.h"
 #include "app/display.h"
-#include "app/settings.h"
 #include "app/state.h"
 #include "maze/generator.h"
 #include "platform/scripted.h"
@@ -38,6 +37,13 @@ std::vector<PadEvent> tap(Uint8 button) { return {press(button), release(button)
 std::vector<PadEvent> operator+(std::vector<PadEvent> first, const std::vector<PadEvent>& then) {
   first.insert(first.end(), then.begin(), then.end());
   return first;
+}
+
+// Taps of down that take the selection from "Play" to the item.
+std::vector<PadEvent> downTo(int item) {
+  std::vector<PadEvent> taps;
+  for (int at = 1; at < item; ++at) taps = taps + tap(buttonDown);
+  return taps;
 }
 
 SurfacePtr copyOf(SDL_Surface* surface) {
@@ -174,116 +180,67 @@ struct SizeCase {
 const std::vector<int> all10 = {10, 10, 10, 10, 10, 10, 10};
 const std::vector<int> all30 = {30, 30, 30, 30, 30, 30, 30};
 
+// clang-format off
 const SizeCase sizeCases[] = {
-    {"RightOnWidthCountsUpAndStopsAt63",
-     60,
-     10,
+    {"RightOnWidthCountsUpAndStopsAt63", 60, 10,
      {{press(buttonDown), press(buttonRight)}},
-     {60, 60, 61, 61, 62, 63, 63},
-     all10},
-    {"LeftOnWidthCountsDownAndStopsAt10",
-     13,
-     10,
+     {60, 60, 61, 61, 62, 63, 63}, all10},
+    {"LeftOnWidthCountsDownAndStopsAt10", 13, 10,
      {{press(buttonDown), press(buttonLeft)}},
-     {13, 13, 12, 12, 11, 10, 10},
-     all10},
-    {"RightOnHeightCountsUpAndStopsAt47",
-     10,
-     44,
-     {tap(buttonDown) + tap(buttonDown) + std::vector<PadEvent>{press(buttonRight)}},
-     all10,
-     {44, 44, 45, 45, 46, 47, 47}},
-    {"LeftOnHeightCountsDownAndStopsAt10",
-     10,
-     13,
-     {tap(buttonDown) + tap(buttonDown) + std::vector<PadEvent>{press(buttonLeft)}},
-     all10,
-     {13, 13, 12, 12, 11, 10, 10}},
-    {"BothOnWidthKeepItsSize",
-     30,
-     30,
+     {13, 13, 12, 12, 11, 10, 10}, all10},
+    {"RightOnHeightCountsUpAndStopsAt47", 10, 44,
+     {downTo(3) + std::vector<PadEvent>{press(buttonRight)}},
+     all10, {44, 44, 45, 45, 46, 47, 47}},
+    {"LeftOnHeightCountsDownAndStopsAt10", 10, 13,
+     {downTo(3) + std::vector<PadEvent>{press(buttonLeft)}},
+     all10, {13, 13, 12, 12, 11, 10, 10}},
+    {"BothOnWidthKeepItsSize", 30, 30,
      {{press(buttonDown), press(buttonLeft), press(buttonRight)}},
-     all30,
-     all30},
-    {"BothOnWidthTake63To62",
-     63,
-     10,
+     all30, all30},
+    {"BothOnWidthTake63To62", 63, 10,
      {{press(buttonDown), press(buttonLeft), press(buttonRight)}},
-     {63, 63, 62, 62, 62, 62, 62},
-     all10},
-    {"BothOnWidthKeep10",
-     10,
-     10,
+     {63, 63, 62, 62, 62, 62, 62}, all10},
+    {"BothOnWidthKeep10", 10, 10,
      {{press(buttonDown), press(buttonLeft), press(buttonRight)}},
-     all10,
-     all10},
-    {"BothOnHeightTake47To46",
-     10,
-     47,
-     {tap(buttonDown) + tap(buttonDown) +
-      std::vector<PadEvent>{press(buttonRight), press(buttonLeft)}},
-     all10,
-     {47, 47, 46, 46, 46, 46, 46}},
-    {"BothOnHeightKeep10",
-     10,
-     10,
-     {tap(buttonDown) + tap(buttonDown) +
-      std::vector<PadEvent>{press(buttonRight), press(buttonLeft)}},
-     all10,
-     all10},
-    {"RightHeldOnPlayCountsOnceTheSelectionReachesWidth",
-     30,
-     30,
+     all10, all10},
+    {"BothOnHeightTake47To46", 10, 47,
+     {downTo(3) + std::vector<PadEvent>{press(buttonRight), press(buttonLeft)}},
+     all10, {47, 47, 46, 46, 46, 46, 46}},
+    {"BothOnHeightKeep10", 10, 10,
+     {downTo(3) + std::vector<PadEvent>{press(buttonRight), press(buttonLeft)}},
+     all10, all10},
+    {"RightHeldOnPlayCountsOnceTheSelectionReachesWidth", 30, 30,
      {{press(buttonRight)}, {}, {}, {}, {press(buttonDown)}},
-     {30, 30, 30, 30, 31, 32, 33},
-     all30},
-    {"LeftHeldFollowsTheSelectionFromWidthToHeight",
-     30,
-     30,
+     {30, 30, 30, 30, 31, 32, 33}, all30},
+    {"LeftHeldFollowsTheSelectionFromWidthToHeight", 30, 30,
      {{press(buttonDown), press(buttonLeft)}, {}, {}, {press(buttonDown)}},
-     {30, 30, 29, 29, 29, 29, 29},
-     {30, 30, 30, 30, 29, 28, 27}},
-    {"ReleasedRightStopsCounting",
-     30,
-     30,
+     {30, 30, 29, 29, 29, 29, 29}, {30, 30, 30, 30, 29, 28, 27}},
+    {"ReleasedRightStopsCounting", 30, 30,
      {{press(buttonDown), press(buttonRight)}, {}, {}, {release(buttonRight)}},
-     {30, 30, 31, 31, 31, 31, 31},
-     all30},
-    {"ReleasedLeftStopsCounting",
-     30,
-     30,
+     {30, 30, 31, 31, 31, 31, 31}, all30},
+    {"ReleasedLeftStopsCounting", 30, 30,
      {{press(buttonDown), press(buttonLeft)}, {}, {}, {release(buttonLeft)}},
-     {30, 30, 29, 29, 29, 29, 29},
-     all30},
-    {"RightOnPlayChangesNothing", 30, 30, {{press(buttonRight)}}, all30, all30},
-    {"LeftOnPlayChangesNothing", 30, 30, {{press(buttonLeft)}}, all30, all30},
-    {"RightOnQuitChangesNothing",
-     30,
-     30,
-     {tap(buttonDown) + tap(buttonDown) + tap(buttonDown) +
-      std::vector<PadEvent>{press(buttonRight)}},
-     all30,
-     all30},
-    {"LeftOnQuitChangesNothing",
-     30,
-     30,
-     {tap(buttonDown) + tap(buttonDown) + tap(buttonDown) +
-      std::vector<PadEvent>{press(buttonLeft)}},
-     all30,
-     all30},
-    {"RightReleasedOnPlayIsNotHeldOnWidth",
-     30,
-     30,
+     {30, 30, 29, 29, 29, 29, 29}, all30},
+    {"RightOnPlayChangesNothing", 30, 30,
+     {{press(buttonRight)}},
+     all30, all30},
+    {"LeftOnPlayChangesNothing", 30, 30,
+     {{press(buttonLeft)}},
+     all30, all30},
+    {"RightOnQuitChangesNothing", 30, 30,
+     {downTo(4) + std::vector<PadEvent>{press(buttonRight)}},
+     all30, all30},
+    {"LeftOnQuitChangesNothing", 30, 30,
+     {downTo(4) + std::vector<PadEvent>{press(buttonLeft)}},
+     all30, all30},
+    {"RightReleasedOnPlayIsNotHeldOnWidth", 30, 30,
      {{press(buttonRight)}, {release(buttonRight)}, {press(buttonDown)}},
-     all30,
-     all30},
-    {"LeftReleasedOnPlayIsNotHeldOnWidth",
-     30,
-     30,
+     all30, all30},
+    {"LeftReleasedOnPlayIsNotHeldOnWidth", 30, 30,
      {{press(buttonLeft)}, {release(buttonLeft)}, {press(buttonDown)}},
-     all30,
-     all30},
+     all30, all30},
 };
+// clang-format on
 
 void PrintTo(const SizeCase& sizeCase, std::ostream* out) { *out << sizeCase.name; }
 
@@ -379,9 +336,7 @@ class MenuChoice : public ::testing::TestWithParam<ChoiceCase> {};
 TEST_P(MenuChoice, LeavesForTheChosenStateAtTheEndOfTheFrame) {
   const ChoiceCase& choice = GetParam();
   MenuRun menu;
-  std::vector<PadEvent> moveToItem;
-  for (int item = 1; item < choice.item; ++item) moveToItem = moveToItem + tap(buttonDown);
-  menu.addFrames({moveToItem, choice.events, {}}, {0, 1, 2});
+  menu.addFrames({downTo(choice.item), choice.events, {}}, {0, 1, 2});
   menu.run();
   EXPECT_EQ(menu.after(1).state, choice.state);
   if (choice.state != Menu) {
@@ -408,53 +363,34 @@ struct MoveCase {
 
 std::vector<PadEvent> holdL() { return {press(buttonL)}; }
 
+// clang-format off
 const MoveCase moveCases[] = {
-    {"EachReleaseWithLHeldMovesByTwo",
-     true,
-     20,
-     24,
+    {"EachReleaseWithLHeldMovesByTwo", true, 20, 24,
      {holdL() + tap(buttonRight), tap(buttonDown), tap(buttonLeft), tap(buttonUp)},
      {{22, 24}, {22, 26}, {20, 26}, {20, 24}}},
-    {"MovesOnTheReleaseNotThePress",
-     true,
-     20,
-     24,
+    {"MovesOnTheReleaseNotThePress", true, 20, 24,
      {holdL() + std::vector<PadEvent>{press(buttonRight), press(buttonDown)},
       {release(buttonRight), release(buttonDown)}},
      {{20, 24}, {22, 26}}},
-    {"StopsAtTheRightAndTheBottom",
-     true,
-     38,
-     46,
+    {"StopsAtTheRightAndTheBottom", true, 38, 46,
      {holdL() + tap(buttonRight), tap(buttonRight), tap(buttonDown), tap(buttonDown)},
      {{40, 46}, {40, 46}, {40, 48}, {40, 48}}},
-    {"StopsAtTheLeftAndTheTop",
-     true,
-     2,
-     2,
+    {"StopsAtTheLeftAndTheTop", true, 2, 2,
      {holdL() + tap(buttonLeft), tap(buttonLeft), tap(buttonUp), tap(buttonUp)},
      {{0, 2}, {0, 2}, {0, 0}, {0, 0}}},
-    {"ReleasingLFirstLeavesThePicture",
-     true,
-     20,
-     24,
+    {"ReleasingLFirstLeavesThePicture", true, 20, 24,
      {holdL() + std::vector<PadEvent>{press(buttonRight)},
       {release(buttonL), release(buttonRight)},
       tap(buttonDown)},
      {{20, 24}, {20, 24}, {20, 24}}},
-    {"WithoutLNothingMoves",
-     true,
-     20,
-     24,
+    {"WithoutLNothingMoves", true, 20, 24,
      {tap(buttonRight) + tap(buttonDown), tap(buttonLeft) + tap(buttonUp)},
      {{20, 24}, {20, 24}}},
-    {"NothingMovesOnTheLcd",
-     false,
-     0,
-     0,
+    {"NothingMovesOnTheLcd", false, 0, 0,
      {holdL() + tap(buttonRight) + tap(buttonDown), tap(buttonLeft) + tap(buttonUp)},
      {{0, 0}, {0, 0}}},
 };
+// clang-format on
 
 void PrintTo(const MoveCase& move, std::ostream* out) { *out << move.name; }
 
