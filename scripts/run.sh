@@ -1,13 +1,15 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds the game and starts it in build/run/, where
-# it finds ./font.ttf and keeps ./settings.dat.
+# it finds ./font.ttf and keeps ./settings.dat. Without a display it plays a
+# short game in a virtual X server instead and leaves it as build/demo.gif.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/build.sh
 if [ -z "${DISPLAY:-}" ]; then
-  echo "No display: DISPLAY is not set, so the game has no window to open." >&2
-  echo "Run this from a desktop session (or over ssh -X)." >&2
-  exit 1
+  echo "No display (DISPLAY is not set): playing a short game in a virtual X server."
+  /usr/bin/python3 -B tests/e2e/showcase.py demo build/run build/demo.gif
+  echo "Watch it in $(pwd)/build/demo.gif; run this from a desktop session to play."
+  exit 0
 fi
 cd build/run
 exec ./quorbellinax

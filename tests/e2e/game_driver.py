@@ -2,15 +2,15 @@
 and screenshots read back pixel by pixel.
 
 Used by the end-to-end tests, the README's screenshots and the headless demo.
-Everything comes from Debian packages: Xvfb, xdotool, ImageMagick's import and
-convert, and python3-xlib for the one thing xdotool cannot do, asking the
-window to close the way a window manager does.
+Everything comes from Debian packages: Xvfb, xdotool for the keys, python3-xlib
+to read the window's pixels (as ImageMagick's import does, but fast enough to
+watch the player move on a busy machine) and to ask the window to close as a
+window manager would, and ImageMagick to check the pictures and write them out.
 """
 
 import collections
 import os
 import shutil
-import signal
 import subprocess
 import tempfile
 import time
@@ -22,7 +22,6 @@ CONVERT = "/usr/bin/convert"
 
 WINDOW_TITLE = "QUORBELLINAX"
 GAME_WIDTH, GAME_HEIGHT = 320, 240
-TV_WIDTH, TV_HEIGHT = 360, 288
 CELL = 5
 
 # Generous, for a loaded machine: every wait ends as soon as the screen shows
@@ -77,9 +76,6 @@ class Picture:
         i = 3 * (y * self.width + x)
         return self.rgb[i], self.rgb[i + 1], self.rgb[i + 2]
 
-    def is_lit(self, x, y):
-        return max(self.pixel(x, y)) > 40
-
     def is_white(self, x, y):
         return min(self.pixel(x, y)) > 200
 
@@ -122,11 +118,6 @@ class Picture:
                 else:
                     runs.append([y, y])
         return [tuple(run) for run in runs]
-
-    def count(self, test):
-        return sum(
-            1 for y in range(self.height) for x in range(self.width) if test(self, x, y)
-        )
 
     def to_ppm(self):
         return b"P6\n%d %d\n255\n" % (self.width, self.height) + self.rgb
@@ -536,7 +527,7 @@ class Game:
                 window=window, client_type=protocols, data=(32, [delete, X.CurrentTime, 0, 0, 0])
             )
             window.send_event(message, event_mask=X.NoEventMask)
-            connection.flush()
+            connection.sync()
         finally:
             connection.close()
 

@@ -1,0 +1,8 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds the game, and takes the README's pictures
+# (docs/menu.png, docs/maze.png, docs/win.png) from the real program played in
+# a virtual X server.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/build.sh
+/usr/bin/python3 -B tests/e2e/showcase.py screenshots build/run docs
