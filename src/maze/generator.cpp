@@ -2,8 +2,8 @@
 #include "maze/generator.h"
 
 #include <initializer_list>
-#include <memory>
 #include <new>
+#include <vector>
 
 #include "maze/draws.h"
 
@@ -114,17 +114,17 @@ void carvePassages() {
   unsigned char* here = &around[aroundIndex(current)];
   // The start cell opens a wall in the first step, before anything can lead to it.
   markTouched(here);
-  // The path never holds more than total - 1 cells: taking that room in one piece
-  // first means an allocation failure can only come before anything is carved,
-  // and a step never has to check for room.
-  const std::unique_ptr<GridPos[]> path(new GridPos[total - 1]);
-  int depth = 0;
+  // The path never holds more than total - 1 cells: taking that room first means
+  // an allocation failure can only come before anything is carved.
+  std::vector<GridPos> path;
+  path.reserve(total - 1);
   for (int uncarved = total - 1; uncarved > 0; --uncarved) {
     // Back along the path to the last cell with an untouched neighbour. With
     // depth-first carving the path always holds one while cells remain, so the
     // path never runs out here.
     while (*here == 0) {
-      current = path[--depth];
+      current = path.back();
+      path.pop_back();
       here = &around[aroundIndex(current)];
     }
     const Direction way = wayTable.nth[*here][drawRandom() % wayTable.count[*here]];
@@ -132,7 +132,7 @@ void carvePassages() {
     unsigned char* const next = here + aroundStep[way];
     markTouched(next);
     // A cell with no untouched neighbour left would only be passed over on the way back.
-    if (*here != 0) path[depth++] = current;
+    if (*here != 0) path.push_back(current);
     current = stepFrom(current, way);
     here = next;
   }
