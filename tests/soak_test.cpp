@@ -7,7 +7,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <random>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -17,6 +16,7 @@
 #include "app/state.h"
 #include "maze/generator.h"
 #include "platform/scripted.h"
+#include "support/chosen_draws.h"
 #include "support/test_support.h"
 
 namespace {
@@ -211,14 +211,23 @@ struct SavedSettings {
   int volume, tvX, tvY;
 };
 
-// The file must hold exactly its three lines; an empty or cut file fails here.
+std::string settingsText(const SavedSettings& saved) {
+  char text[100];
+  std::snprintf(text, sizeof text, "Volume=%d\nStartScreenX=%d\nStartScreenY=%d\n", saved.volume,
+                saved.tvX, saved.tvY);
+  return text;
+}
+
+// The file must hold exactly its three lines: the numbers read from it, written
+// back in the file's format, give the file byte for byte.
 bool readSettings(const TempDir& folder, SavedSettings& saved) {
-  static const std::regex format(
-      "Volume=(-?[0-9]+)\nStartScreenX=(-?[0-9]+)\nStartScreenY=(-?[0-9]+)\n");
-  std::smatch fields;
-  std::string contents = folder.read("settings.dat");
-  if (!std::regex_match(contents, fields, format)) return false;
-  saved = {std::stoi(fields[1]), std::stoi(fields[2]), std::stoi(fields[3])};
+  const std::string contents = folder.read("settings.dat");
+  SavedSettings read;
+  if (std::sscanf(contents.c_str(), "Volume=%d\nStartScreenX=%d\nStartScreenY=%d", &read.volume,
+                  &read.tvX, &read.tvY) != 3 ||
+      settingsText(read) != contents)
+    return false;
+  saved = read;
   return true;
 }
 
@@ -236,11 +245,22 @@ void checkSettingsAfterGame(const TempDir& folder, const SavedSettings& before) 
   if (!inFrame) fail("the saved TV offsets left the frame");
 }
 
+// The maze generator's draws come from the soak's own generator rather than from
+// rand(), which the game seeds with the clock, so that the seed replays the
+// whole session. Once they run out the draws are 0, which still makes mazes.
+std::vector<int> mazeDraws(long events) {
+  std::vector<int> values(static_cast<std::size_t>(events / 2));
+  std::uniform_int_distribution<int> draw(0, RAND_MAX);
+  for (int& value : values) value = draw(soak.random);
+  return values;
+}
+
 // Plays games back to back, each on the LCD or the TV output at random, until
 // `events` button events have gone out.
 void runSoak(long events) {
   soak = Soak();
   soak.eventsLeft = events;
+  draws::useSequence(mazeDraws(events));
   scripted::reset();
   scripted::setClock(soak.clock);
   // The observer adds each frame just before it runs, knowing the game's state.

@@ -1,0 +1,37 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds the fuzz targets with clang in build-fuzz/ and
+# runs each for a bounded time (FUZZ_SECONDS, 60 by default) from the seed
+# corpus in fuzz/corpus/. Inputs it finds go to build-fuzz/corpus/, a failing
+# input to build-fuzz/artifacts/.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/setup.sh
+
+CC=clang CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DQUORBELLINAX_FUZZ=ON -DQUORBELLINAX_TESTS=OFF >/dev/null
+cmake --build build-fuzz -j "$(nproc)" --target settings_fuzz split_text_fuzz
+
+seconds=${FUZZ_SECONDS:-60}
+# Absolute paths: the settings target works in a folder of its own.
+root=$PWD
+mkdir -p build-fuzz/artifacts
+
+fuzz() {
+  local name=$1
+  shift
+  local corpus=$root/build-fuzz/corpus/$name log=$root/build-fuzz/$name.log
+  mkdir -p "$corpus"
+  echo "Fuzzing $name for $seconds s"
+  if ! "$root/build-fuzz/fuzz/${name}_fuzz" -max_total_time="$seconds" \
+      -artifact_prefix="$root/build-fuzz/artifacts/$name-" "$@" \
+      "$corpus" "$root/fuzz/corpus/$name" >"$log" 2>&1; then
+    tail -n 60 "$log"
+    echo "Fuzzing $name failed; the input is in build-fuzz/artifacts/" >&2
+    return 1
+  fi
+  grep -E '^(#[0-9]+[[:space:]]+DONE|Done)' "$log"
+}
+
+fuzz settings -dict="$root/fuzz/settings.dict"
+# Long enough for a text that fills all 100 lines of 255 characters.
+fuzz split_text -max_len=30000
