@@ -263,6 +263,25 @@ TEST_P(MenuSizes, ChangeOncePerStepWithinTheirLimits) {
 INSTANTIATE_TEST_SUITE_P(Menu, MenuSizes, ::testing::ValuesIn(sizeCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+TEST(Menu, SizeStepsKeepTheirPaceAcrossTheClocksWrap) {
+  // Entered 60 ms before the 32-bit clock wraps: the next step is due 101 ms
+  // later, on the far side of the wrap, not as soon as entry + 100 wraps.
+  const Uint32 entry = 0xFFFFFFFFu - 59;
+  MenuRun menu;
+  scripted::setClock(entry);
+  mazeWidth = 30;
+  const std::vector<Uint32> offsets = {10, 50, 100, 101, 150, 201, 202};
+  std::vector<Uint32> ticks;
+  for (Uint32 offset : offsets) ticks.push_back(entry + offset);
+  menu.addFrames({{press(buttonDown), press(buttonRight)}}, ticks);
+  menu.run();
+  const std::vector<int> widths = {30, 30, 30, 31, 31, 31, 32};
+  for (std::size_t frame = 0; frame < offsets.size(); ++frame) {
+    SCOPED_TRACE("frame " + std::to_string(offsets[frame]) + " ms after entry");
+    EXPECT_EQ(menu.after(frame).width, widths[frame]);
+  }
+}
+
 // The selection, as the player sees it: the one item drawn in the highlight
 // colour while the others stay white.
 struct SelectionCase {

@@ -87,21 +87,21 @@ void handleEvents() {
 
 SDL_Color itemColour(int item) { return menu.selectedItem == item ? highlightColor : textColor; }
 
-void drawLine(const char* text, int x, int y, SDL_Color colour) {
+void drawMenuText(const char* text, int x, int y, SDL_Color colour) {
   drawText(gameBuffer, font, text, static_cast<int>(std::strlen(text)), x, y, 0, colour);
 }
 
 void drawMenu() {
   char sizeText[500];
   SDL_FillRect(gameBuffer, nullptr, SDL_MapRGB(gameBuffer->format, 0, 0, 0));
-  drawLine("QUORBELLINAX", 110, 30, textColor);
-  drawLine("Play", 120, 80, itemColour(itemPlay));
+  drawMenuText("QUORBELLINAX", 110, 30, textColor);
+  drawMenuText("Play", 120, 80, itemColour(itemPlay));
   std::snprintf(sizeText, sizeof sizeText, "Maze Width:%d", mazeWidth);
-  drawLine(sizeText, 120, 100, itemColour(itemWidth));
+  drawMenuText(sizeText, 120, 100, itemColour(itemWidth));
   std::snprintf(sizeText, sizeof sizeText, "Maze Height:%d", mazeHeight);
-  drawLine(sizeText, 120, 120, itemColour(itemHeight));
-  drawLine("Quit", 120, 140, itemColour(itemQuit));
-  drawLine(credits, 80, 190, textColor);
+  drawMenuText(sizeText, 120, 120, itemColour(itemHeight));
+  drawMenuText("Quit", 120, 140, itemColour(itemQuit));
+  drawMenuText(credits, 80, 190, textColor);
 }
 
 // Increase first, then decrease: with both held a size at its maximum drops by one.
@@ -110,8 +110,9 @@ void changeSize(int& size, int maxSize) {
   if (menu.decHeld && size > minMazeSize) --size;
 }
 
+// Elapsed time, not a sum that could wrap with the 32-bit clock.
 void stepSizeWhenDue() {
-  if (getTicks() <= menu.lastStep + stepIntervalMs) return;
+  if (getTicks() - menu.lastStep <= stepIntervalMs) return;
   menu.lastStep = getTicks();
   if (menu.selectedItem == itemWidth) changeSize(mazeWidth, gridColumns);
   if (menu.selectedItem == itemHeight) changeSize(mazeHeight, gridRows);
