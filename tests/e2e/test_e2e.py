@@ -15,7 +15,6 @@ import signal
 import subprocess
 import sys
 import tempfile
-import time
 import unittest
 
 import game_driver as driver
@@ -165,9 +164,7 @@ class MenuTest(GameTestCase):
         game.tap("Down")
         game.wait_for("the width selected", lambda p: menu_selection(p) == 2)
         before = game.view()
-        game.key_down("Right")
-        time.sleep(1.0)
-        game.key_up("Right")
+        game.tap("Right", seconds=1.0)
         game.wait_for("the width changed", lambda p: menu_selection(p) == 2 and p.rgb != before.rgb)
         game.tap("Up")
         game.wait_for("Play selected", lambda p: menu_selection(p) == 1)
