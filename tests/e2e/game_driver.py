@@ -437,7 +437,7 @@ class Game:
         server, as ImageMagick's import reads it, without starting a program
         for every picture: a busy machine would otherwise see the player move
         several cells between two pictures."""
-        from Xlib import X
+        from Xlib import X, error
 
         if self.connection is None:
             from Xlib import display
@@ -446,8 +446,13 @@ class Game:
             if self.connection.display.info.image_byte_order != X.LSBFirst:
                 raise DriverError("the X server's pictures are not little-endian")
         window = self.connection.create_resource_object("window", int(self.window))
-        geometry = window.get_geometry()
-        image = window.get_image(0, 0, geometry.width, geometry.height, X.ZPixmap, 0xFFFFFFFF)
+        try:
+            geometry = window.get_geometry()
+            image = window.get_image(0, 0, geometry.width, geometry.height, X.ZPixmap, 0xFFFFFFFF)
+        except error.XError:
+            if self.process.poll() is not None:
+                raise DriverError("the game ended (status %s)" % self.process.returncode)
+            raise
         picture = picture_from_zpixmap(geometry.width, geometry.height, image.data)
         if self.recording is not None:
             self.recording.append((time.monotonic(), picture))

@@ -39,8 +39,9 @@ class Session:
         shutil.rmtree(self.folder, ignore_errors=True)
 
     def quit(self):
-        """Back to the menu if need be, then Escape; the game must end with 0."""
-        if not is_menu(self.game.view()):
+        """Escape, from play by way of the menu; the game must end with 0."""
+        picture = self.game.view()
+        if not (is_menu(picture) or is_won(picture)):
             self.game.leave_to_menu()
         self.game.tap("Escape")
         status = self.game.wait_exit()
