@@ -54,24 +54,6 @@ void drawString(SDL_Surface* target, const std::string& text) {
   drawString(target, text, static_cast<int>(text.size()));
 }
 
-// Where the first pixel that differs lies, as a readable message; empty when
-// the two pictures are the same.
-std::string firstDifference(SDL_Surface* drawn, SDL_Surface* expected) {
-  for (int y = 0; y < drawn->h; ++y) {
-    const Uint8* drawnRow = static_cast<const Uint8*>(drawn->pixels) + y * drawn->pitch;
-    const Uint8* expectedRow = static_cast<const Uint8*>(expected->pixels) + y * expected->pitch;
-    if (std::memcmp(drawnRow, expectedRow, drawn->w * drawn->format->BytesPerPixel) == 0) continue;
-    for (int x = 0; x < drawn->w; ++x)
-      if (!(pixelAt(drawn, x, y) == pixelAt(expected, x, y))) {
-        std::ostringstream message;
-        message << "at (" << x << ", " << y << "): drawn " << pixelAt(drawn, x, y) << ", expected "
-                << pixelAt(expected, x, y);
-        return message.str();
-      }
-  }
-  return "";
-}
-
 // One line of the expected picture: what the font draws for `text` on its
 // own, placed on line `line`.
 struct ExpectedLine {

@@ -53,19 +53,6 @@ Surface expectedWinPicture() {
   return picture;
 }
 
-// The first pixel at which the two pictures differ, or "" when they are equal.
-std::string firstDifference(SDL_Surface* drawn, SDL_Surface* expected) {
-  for (int y = 0; y < drawn->h; ++y)
-    for (int x = 0; x < drawn->w; ++x)
-      if (!(pixelAt(drawn, x, y) == pixelAt(expected, x, y))) {
-        std::ostringstream message;
-        message << "at (" << x << ", " << y << "): drawn " << pixelAt(drawn, x, y) << ", expected "
-                << pixelAt(expected, x, y);
-        return message.str();
-      }
-  return "";
-}
-
 // Every wall of the whole grid closed, as no generated maze leaves it.
 void closeEveryWall() {
   for (auto& column : MazeGrid)

@@ -197,3 +197,19 @@ ProgramRun runProgram(const std::string& folder, const std::vector<std::string>&
   if (WIFSIGNALED(status)) run.signal = WTERMSIG(status);
   return run;
 }
+
+std::string firstDifference(SDL_Surface* drawn, SDL_Surface* expected) {
+  for (int y = 0; y < drawn->h; ++y) {
+    const Uint8* drawnRow = static_cast<const Uint8*>(drawn->pixels) + y * drawn->pitch;
+    const Uint8* expectedRow = static_cast<const Uint8*>(expected->pixels) + y * expected->pitch;
+    if (std::memcmp(drawnRow, expectedRow, drawn->w * drawn->format->BytesPerPixel) == 0) continue;
+    for (int x = 0; x < drawn->w; ++x)
+      if (!(pixelAt(drawn, x, y) == pixelAt(expected, x, y))) {
+        std::ostringstream message;
+        message << "at (" << x << ", " << y << "): drawn " << pixelAt(drawn, x, y) << ", expected "
+                << pixelAt(expected, x, y);
+        return message.str();
+      }
+  }
+  return "";
+}

@@ -67,6 +67,10 @@ struct Box {
 Box litBox(SDL_Surface* surface);
 Box litBox(SDL_Surface* surface, int x, int y, int w, int h);
 
+// Where the first pixel that differs lies, as a readable message; empty when
+// the two pictures (of one size and format) are the same.
+std::string firstDifference(SDL_Surface* drawn, SDL_Surface* expected);
+
 // The rows that hold a lit pixel, grouped into runs of consecutive rows.
 struct RowRun {
   int first, last;
