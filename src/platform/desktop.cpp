@@ -1,9 +1,9 @@
 // The desktop stand-in for the handheld's SDL port: the keyboard plays joystick 0
 // and the environment variable GP2X_TVOUT=1 plays the TV output.
-#include "platform/platform.h"
-
 #include <cstdlib>
 #include <cstring>
+
+#include "platform/platform.h"
 
 struct Pad {};
 

@@ -69,8 +69,8 @@ VideoSession::VideoSession(bool onTv, bool withFont) {
   if (SDL_Init(SDL_INIT_VIDEO) < 0) throw std::runtime_error(SDL_GetError());
   tvOutput = onTv ? 1 : 0;
   viewX = viewY = 0;
-  screen = SDL_SetVideoMode(onTv ? tvWidth : gameWidth, onTv ? tvHeight : gameHeight, 16,
-                            SDL_HWSURFACE);
+  screen =
+      SDL_SetVideoMode(onTv ? tvWidth : gameWidth, onTv ? tvHeight : gameHeight, 16, SDL_HWSURFACE);
   if (!screen) throw std::runtime_error(SDL_GetError());
   gameBuffer = createLikeScreen(gameWidth, gameHeight);
   displayBuffer = createLikeScreen(screen->w, screen->h);
@@ -180,7 +180,8 @@ ProgramRun runProgram(const std::string& folder, const std::vector<std::string>&
       kill(child, SIGKILL);
       break;
     }
-    pollfd fds[2] = {{outOpen ? outPipe[0] : -1, POLLIN, 0}, {errOpen ? errPipe[0] : -1, POLLIN, 0}};
+    pollfd fds[2] = {{outOpen ? outPipe[0] : -1, POLLIN, 0},
+                     {errOpen ? errPipe[0] : -1, POLLIN, 0}};
     poll(fds, 2, 100);
     if (fds[0].revents) readAvailable(outPipe[0], run.out, outOpen);
     if (fds[1].revents) readAvailable(errPipe[0], run.err, errOpen);
