@@ -276,12 +276,13 @@ def read_maze(picture):
 
 
 class XServer:
-    """Xvfb on a display number of its own choosing, so parallel runs never clash."""
+    """Xvfb on a display number of its own choosing, so parallel runs never clash.
+    The screen is 640x480 unless `size` says otherwise."""
 
-    def __init__(self):
+    def __init__(self, size=(640, 480)):
         read_end, write_end = os.pipe()
         self.process = subprocess.Popen(
-            [XVFB, "-displayfd", str(write_end), "-screen", "0", "640x480x24", "-nolisten", "tcp", "-noreset"],
+            [XVFB, "-displayfd", str(write_end), "-screen", "0", "%dx%dx24" % size, "-nolisten", "tcp", "-noreset"],
             pass_fds=(write_end,),
             stdout=subprocess.DEVNULL,
             stderr=subprocess.DEVNULL,
@@ -349,7 +350,11 @@ class Game:
         env.pop("GP2X_TVOUT", None)
         if tv:
             env["GP2X_TVOUT"] = "1"
+        # The pictures are read at the game's own size unless a test asks for
+        # the window's own scale (an environment value of None unsets it).
+        env["QUORBELLINAX_SCALE"] = "1"
         env.update(environment or {})
+        env = {name: value for name, value in env.items() if value is not None}
         self.out_path = os.path.join(self.log_dir, "out.txt")
         self.err_path = os.path.join(self.log_dir, "err.txt")
         with open(self.out_path, "wb") as out, open(self.err_path, "wb") as err:
@@ -420,7 +425,10 @@ class Game:
                 raise DriverError("no window named %s" % WINDOW_TITLE)
             env = dict(os.environ, DISPLAY=self.xserver.display)
             found = subprocess.run(
-                [XDOTOOL, "search", "--pid", str(self.process.pid), "--name", "^%s$" % WINDOW_TITLE],
+                # Only a window on the screen: sdl12-compat may make and drop
+                # one before the one the game plays in.
+                [XDOTOOL, "search", "--onlyvisible", "--pid", str(self.process.pid),
+                 "--name", "^%s$" % WINDOW_TITLE],
                 env=env,
                 capture_output=True,
             ).stdout.split()
