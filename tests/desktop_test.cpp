@@ -289,8 +289,8 @@ class WindowSettings : public testing::Test {
     const char* value = getenv(name);
     return value ? value : "<unset>";
   }
-  const char* names[3] = {"QUORBELLINAX_SCALE", "SDL12COMPAT_WINDOW_SCALING",
-                          "SDL12COMPAT_SCALE_METHOD"};
+  const char* names[4] = {"QUORBELLINAX_SCALE", "SDL12COMPAT_WINDOW_SCALING",
+                          "SDL12COMPAT_SCALE_METHOD", "SDL_RENDER_SCALE_QUALITY"};
 };
 
 TEST_F(WindowSettings, TheTvQueryScalesTheWindowOnSdl12CompatOnly) {
@@ -301,6 +301,7 @@ TEST_F(WindowSettings, TheTvQueryScalesTheWindowOnSdl12CompatOnly) {
   if (loadedSdl12Compat()) {
     EXPECT_EQ(setting("SDL12COMPAT_WINDOW_SCALING"), std::to_string(screenScale));
     EXPECT_EQ(setting("SDL12COMPAT_SCALE_METHOD"), "nearest");
+    EXPECT_EQ(setting("SDL_RENDER_SCALE_QUALITY"), "nearest");
   } else {
     EXPECT_EQ(setting("SDL12COMPAT_WINDOW_SCALING"), "<unset>");
   }
@@ -318,11 +319,13 @@ TEST_F(WindowSettings, ThePlayersChoicesStay) {
   queryTvOutput(&size);
   EXPECT_EQ(setting("SDL12COMPAT_WINDOW_SCALING"), "5");
 
+  unsetenv("SDL_RENDER_SCALE_QUALITY");
   setenv("SDL12COMPAT_WINDOW_SCALING", "2.5", 1);
   setenv("SDL12COMPAT_SCALE_METHOD", "linear", 1);
   queryTvOutput(&size);
   EXPECT_EQ(setting("SDL12COMPAT_WINDOW_SCALING"), "2.5");
   EXPECT_EQ(setting("SDL12COMPAT_SCALE_METHOD"), "linear");
+  EXPECT_EQ(setting("SDL_RENDER_SCALE_QUALITY"), "<unset>");
 }
 
 TEST(DesktopPacing, KeepsToTheRefreshRateAnd60HzWhenUnknown) {

@@ -31,24 +31,20 @@ Function* find(void* library, const char* name) {
   return library ? reinterpret_cast<Function*>(dlsym(library, name)) : nullptr;
 }
 
-Sdl2Window* compatWindow() {
-  auto getWindow = find<Sdl2Window*()>(RTLD_DEFAULT, "SDL12COMPAT_GetWindow");
-  return getWindow ? getWindow() : nullptr;
+// The game's one window has the keyboard when a key asks for full screen.
+Sdl2Window* focusedWindow(void* sdl2) {
+  auto keyboardFocus = find<Sdl2Window*()>(sdl2, "SDL_GetKeyboardFocus");
+  return keyboardFocus ? keyboardFocus() : nullptr;
 }
 
 }  // namespace
 
 int sdl2RefreshRate() {
   void* sdl2 = loadedSdl2();
-  auto displayIndex = find<int(Sdl2Window*)>(sdl2, "SDL_GetWindowDisplayIndex");
   auto currentMode = find<int(int, Sdl2DisplayMode*)>(sdl2, "SDL_GetCurrentDisplayMode");
-  Sdl2Window* window = compatWindow();
-  int refreshRate = 0;
-  if (displayIndex && currentMode && window) {
-    Sdl2DisplayMode mode = {};
-    int display = displayIndex(window);
-    if (display >= 0 && currentMode(display, &mode) == 0) refreshRate = mode.refreshRate;
-  }
+  Sdl2DisplayMode mode = {};
+  // The first display's: SDL 1.2 programs open their window there.
+  int refreshRate = currentMode && currentMode(0, &mode) == 0 ? mode.refreshRate : 0;
   if (sdl2) dlclose(sdl2);
   return refreshRate;
 }
@@ -57,7 +53,7 @@ void sdl2KeepWholeNumberScale() {
   void* sdl2 = loadedSdl2();
   auto getRenderer = find<Sdl2Renderer*(Sdl2Window*)>(sdl2, "SDL_GetRenderer");
   auto setIntegerScale = find<int(Sdl2Renderer*, int)>(sdl2, "SDL_RenderSetIntegerScale");
-  Sdl2Window* window = compatWindow();
+  Sdl2Window* window = focusedWindow(sdl2);
   Sdl2Renderer* renderer = getRenderer && window ? getRenderer(window) : nullptr;
   if (renderer && setIntegerScale) setIntegerScale(renderer, 1);
   if (sdl2) dlclose(sdl2);

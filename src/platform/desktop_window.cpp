@@ -64,7 +64,13 @@ void scaleWindow(int pictureWidth, int pictureHeight) {
   char text[8];
   std::snprintf(text, sizeof text, "%d", scale);
   setenv("SDL12COMPAT_WINDOW_SCALING", text, 0);
-  setenv("SDL12COMPAT_SCALE_METHOD", "nearest", 0);
+  // sdl12-compat reads its scale method when SDL starts, before the game asks
+  // anything of the stand-in; SDL2 reads its own when the window's picture is
+  // made, which is still to come.
+  if (std::getenv("SDL12COMPAT_SCALE_METHOD") == nullptr) {
+    setenv("SDL12COMPAT_SCALE_METHOD", "nearest", 0);
+    setenv("SDL_RENDER_SCALE_QUALITY", "nearest", 0);
+  }
 }
 
 }  // namespace

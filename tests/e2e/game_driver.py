@@ -19,6 +19,7 @@ XVFB = "/usr/bin/Xvfb"
 XDOTOOL = "/usr/bin/xdotool"
 IMPORT = "/usr/bin/import"
 CONVERT = "/usr/bin/convert"
+EVILWM = "/usr/bin/evilwm"
 
 WINDOW_TITLE = "QUORBELLINAX"
 GAME_WIDTH, GAME_HEIGHT = 320, 240
@@ -86,6 +87,27 @@ class Picture:
     def is_highlight(self, x, y):
         r, g, b = self.pixel(x, y)
         return b > 120 and b > r + 60 and b > g + 60
+
+    def reduce(self, scale):
+        """The picture made `scale` times smaller by nearest-neighbour sampling:
+        the top-left pixel of every square of scale x scale pixels."""
+        if scale == 1:
+            return self
+        rows = []
+        for y in range(0, self.height - scale + 1, scale):
+            row = self.rgb[3 * y * self.width : 3 * (y + 1) * self.width]
+            pixels = [row[i : i + 3] for i in range(0, len(row), 3 * scale)]
+            rows.append(b"".join(pixels[: self.width // scale]))
+        return Picture(self.width // scale, self.height // scale, b"".join(rows))
+
+    def enlarge(self, scale):
+        """The picture with every pixel made a square of scale x scale pixels."""
+        rows = []
+        for y in range(self.height):
+            row = self.rgb[3 * y * self.width : 3 * (y + 1) * self.width]
+            wide = b"".join(row[i : i + 3] * scale for i in range(0, len(row), 3))
+            rows.append(wide * scale)
+        return Picture(self.width * scale, self.height * scale, b"".join(rows))
 
     def crop(self, x, y, width, height):
         rows = []
@@ -277,9 +299,12 @@ def read_maze(picture):
 
 class XServer:
     """Xvfb on a display number of its own choosing, so parallel runs never clash.
-    The screen is 640x480 unless `size` says otherwise."""
+    The screen is 640x480 unless `size` says otherwise. With `window_manager`,
+    evilwm runs on it: SDL2, under sdl12-compat, needs one for full screen."""
 
-    def __init__(self, size=(640, 480)):
+    def __init__(self, size=(640, 480), window_manager=False):
+        self.size = size
+        self.window_manager = None
         read_end, write_end = os.pipe()
         self.process = subprocess.Popen(
             [XVFB, "-displayfd", str(write_end), "-screen", "0", "%dx%dx24" % size, "-nolisten", "tcp", "-noreset"],
@@ -297,8 +322,46 @@ class XServer:
                     raise DriverError("Xvfb did not start")
                 number += chunk
         self.display = ":" + number.decode().strip()
+        if window_manager:
+            self._start_window_manager()
+
+    def _start_window_manager(self):
+        # The server's built-in font, as Xvfb has no others.
+        self.window_manager = subprocess.Popen(
+            [EVILWM, "-fn", "fixed"],
+            env=dict(os.environ, DISPLAY=self.display),
+            stdout=subprocess.DEVNULL,
+            stderr=subprocess.DEVNULL,
+        )
+        from Xlib import display
+
+        connection = display.Display(self.display)
+        try:
+            check = connection.intern_atom("_NET_SUPPORTING_WM_CHECK")
+            deadline = time.monotonic() + SCREEN_TIMEOUT
+            while connection.screen().root.get_full_property(check, 0) is None:
+                if self.window_manager.poll() is not None or time.monotonic() > deadline:
+                    raise DriverError("the window manager did not start")
+                time.sleep(0.05)
+        finally:
+            connection.close()
+
+    def screenshot(self):
+        """The whole screen, as the player sees it."""
+        from Xlib import X, display
+
+        connection = display.Display(self.display)
+        try:
+            width, height = self.size
+            image = connection.screen().root.get_image(0, 0, width, height, X.ZPixmap, 0xFFFFFFFF)
+            return picture_from_zpixmap(width, height, image.data)
+        finally:
+            connection.close()
 
     def close(self):
+        if self.window_manager is not None:
+            self.window_manager.terminate()
+            self.window_manager.wait()
         self.process.terminate()
         try:
             self.process.wait(timeout=30)
@@ -397,6 +460,11 @@ class Game:
 
     def __exit__(self, *exc):
         self.close()
+
+    def runs_on_sdl12_compat(self):
+        """Whether the running game has loaded sdl12-compat rather than classic SDL 1.2."""
+        with open("/proc/%d/maps" % self.process.pid) as maps:
+            return "sdl12-compat/libSDL-1.2" in maps.read()
 
     # -- the window --
 

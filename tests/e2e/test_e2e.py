@@ -15,6 +15,7 @@ import signal
 import subprocess
 import sys
 import tempfile
+import time
 import unittest
 
 import game_driver as driver
@@ -284,6 +285,93 @@ class ShutdownTest(GameTestCase):
                 self.assertEqual(game.stdout(), LCD_START)
                 self.assertEqual(game.stderr(), "")
                 self.assertEqual(self.read(folder, "settings.dat"), DEFAULT_SETTINGS)
+
+
+def scaled_picture_at(picture, reference, scale, x, y):
+    """Whether `picture` shows the 320x240 `reference` at (x, y), each game
+    pixel a sharp square of scale x scale, with nothing else lit around it."""
+    width, height = 320 * scale, 240 * scale
+    if x + width > picture.width or y + height > picture.height:
+        return False
+    shown = picture.crop(x, y, width, height)
+    if shown.rgb != reference.enlarge(scale).rgb:
+        return False
+    box = reference.lit_box()
+    return picture.lit_box() == (x + box[0] * scale, y + box[1] * scale, box[2] * scale, box[3] * scale)
+
+
+class DesktopWindowTest(GameTestCase):
+    SCREEN = (1920, 1080)
+
+    def wait_for_screen(self, game, what, test):
+        deadline = time.monotonic() + driver.SCREEN_TIMEOUT
+        while not test(game.xserver.screenshot()):
+            if game.process.poll() is not None or time.monotonic() > deadline:
+                raise driver.DriverError("the screen never showed %s" % what)
+            time.sleep(0.05)
+
+    def reference_menu(self):
+        """The menu at the game's own size, as this library draws it."""
+        game = self.start(self.folder("reference"))
+        menu = game.wait_for("the title menu", lambda p: is_menu(p) and p)
+        self.quit_from_menu(game)
+        return menu
+
+    def test_the_window_is_scaled_and_full_screen_keeps_the_picture_whole(self):
+        menu = self.reference_menu()
+        xserver = XServer(self.SCREEN, window_manager=True)
+        self.addCleanup(xserver.close)
+        folder = self.folder()
+        game = Game(xserver, folder, environment={"QUORBELLINAX_SCALE": None})
+        self.addCleanup(game.close)
+        game.find_window()
+        # sdl12-compat scales the window to 80% of the screen at most and full
+        # screen at the largest whole number that fits; classic SDL 1.2 shows
+        # the picture at its own size in both.
+        window_scale, full_scale = (3, 4) if game.runs_on_sdl12_compat() else (1, 1)
+        in_window = lambda picture: picture.reduce(window_scale)
+        full_x = (self.SCREEN[0] - 320 * full_scale) // 2
+        full_y = (self.SCREEN[1] - 240 * full_scale) // 2
+
+        window = game.wait_for("the scaled menu", lambda w: w.width == 320 * window_scale and w,
+                               whole_window=True)
+        self.assertEqual((window.width, window.height), (320 * window_scale, 240 * window_scale))
+        game.wait_for("the menu", lambda w: scaled_picture_at(w, menu, window_scale, 0, 0),
+                      whole_window=True)
+        self.assertEqual(in_window(game.screenshot()).rgb, menu.rgb)
+
+        game.tap("F11")
+        self.wait_for_screen(game, "the full-screen menu",
+                             lambda s: scaled_picture_at(s, menu, full_scale, full_x, full_y))
+        # The game plays on in full screen: a maze, and the player moved.
+        game.tap("Return")
+        on_screen = lambda s: s.crop(full_x, full_y, 320 * full_scale, 240 * full_scale).reduce(full_scale)
+        maze = None
+        deadline = time.monotonic() + driver.SCREEN_TIMEOUT
+        while maze is None and time.monotonic() < deadline:
+            maze = read_maze(on_screen(xserver.screenshot()))
+        self.assertIsNotNone(maze, "no maze in full screen")
+        self.assertEqual(maze.player, (9, 9))
+        key, goal = ("Left", (8, 9)) if "left" not in maze.walls[(9, 9)] else ("Up", (9, 8))
+        game.tap(key)
+        self.wait_for_screen(game, "the player moved",
+                             lambda s: driver.find_player(on_screen(s), 10, 10) == goal)
+        played = on_screen(xserver.screenshot())
+
+        game.tap("F11")
+        game.wait_for("the window again", lambda w: w.width == 320 * window_scale and w,
+                      whole_window=True)
+        game.wait_for("the maze in the window",
+                      lambda w: scaled_picture_at(w, played, window_scale, 0, 0), whole_window=True)
+        # Held until the menu shows, so that the release reaches the menu.
+        game.key_down("Escape")
+        game.wait_for("the menu", lambda w: is_menu(in_window(w)), whole_window=True)
+        game.key_up("Escape")
+        game.tap("Escape")
+        self.assertEqual(game.wait_exit(), 0)
+        self.assertEqual(game.stdout(), LCD_START)
+        self.assertEqual(game.stderr(), "")
+        self.assertEqual(self.read(folder, "settings.dat"), DEFAULT_SETTINGS)
 
 
 def unprivileged_prefix():
