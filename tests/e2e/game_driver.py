@@ -397,10 +397,13 @@ class Game:
     so that what the folder holds is only what the game wrote there.
     """
 
-    def __init__(self, xserver, folder, tv=False, environment=None, command_prefix=()):
+    def __init__(self, xserver, folder, tv=False, environment=None, command_prefix=(),
+                 picture_scale=1):
         self.xserver = xserver
         self.folder = folder
         self.tv = tv
+        # How many times larger than the game's picture the window shows it.
+        self.picture_scale = picture_scale
         self.window = None
         # When a list, every screenshot goes into it with its time (for the demo).
         self.recording = None
@@ -550,7 +553,7 @@ class Game:
     def view(self, screenshot=None, offset=None):
         """The 320x240 game picture inside the window, at the given offset
         (the TV default when on the TV output)."""
-        screenshot = screenshot or self.screenshot()
+        screenshot = (screenshot or self.screenshot()).reduce(self.picture_scale)
         if offset is None:
             offset = (20, 24) if self.tv else (0, 0)
         return screenshot.crop(offset[0], offset[1], GAME_WIDTH, GAME_HEIGHT)
