@@ -235,6 +235,22 @@ TEST(DesktopLibrary, TellsSdl12CompatFromClassicSdl) {
   SDL_Quit();
 }
 
+// Button 6 is Start in sdl12-compat's controller layout, which the stand-in
+// turns on, and Back (Select) on an Xbox-style pad's raw numbers.
+TEST(DesktopGamepadLayout, FollowsTheLibrary) {
+  unsetenv("SDL12COMPAT_USE_GAME_CONTROLLERS");
+  ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO | SDL_INIT_JOYSTICK), 0) << SDL_GetError();
+  Pad* pad = padOpen();
+  SDL_Event pressed = joyDown(6);
+  SDL_PushEvent(&pressed);
+  SDL_Event event;
+  ASSERT_EQ(pollEvent(&event), 1);
+  EXPECT_EQ(event.jbutton.button, loadedSdl12Compat() ? buttonStart : buttonSelect);
+  padClose(pad);
+  SDL_Quit();
+  unsetenv("SDL12COMPAT_USE_GAME_CONTROLLERS");
+}
+
 TEST(DesktopWindow, ChoosesTheLargestScaleWithinFourFifthsOfTheScreen) {
   struct Case {
     int pictureWidth, pictureHeight, screenWidth, screenHeight, scale;

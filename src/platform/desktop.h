@@ -38,7 +38,6 @@ enum class GamepadLayout { controller, raw };
 
 void openGamepads();
 void closeGamepads();
-GamepadLayout gamepadLayout();
 // For tests: read the buttons as this layout numbers them.
 void useGamepadLayout(GamepadLayout layout);
 // Appends what a joystick event does to the pad's buttons.

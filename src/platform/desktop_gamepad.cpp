@@ -108,8 +108,6 @@ void closeGamepads() {
   gamepads.clear();
 }
 
-GamepadLayout gamepadLayout() { return layout; }
-
 void useGamepadLayout(GamepadLayout chosen) { layout = chosen; }
 
 void addGamepadChanges(const SDL_Event& event, ButtonChanges& changes) {
