@@ -125,7 +125,8 @@ def main():
     print("sdl12-compat paced / back to back: menu %.2f, maze %.2f (budget %.2f)"
           % (ratios[0], ratios[1], COMPAT_BUDGET))
     if max(classic) > CLASSIC_BUDGET:
-        print("MISSED: classic SDL 1.2 at 1x takes more than %d%% of a core" % (100 * CLASSIC_BUDGET))
+        print("MISSED: classic SDL 1.2 at 1x takes more than %d%% of a core"
+              % (100 * CLASSIC_BUDGET))
         failed = True
     if max(ratios) > COMPAT_BUDGET:
         print("MISSED: sdl12-compat takes more than a third of drawing back to back")

@@ -307,7 +307,8 @@ class XServer:
         self.window_manager = None
         read_end, write_end = os.pipe()
         self.process = subprocess.Popen(
-            [XVFB, "-displayfd", str(write_end), "-screen", "0", "%dx%dx24" % size, "-nolisten", "tcp", "-noreset"],
+            [XVFB, "-displayfd", str(write_end), "-screen", "0", "%dx%dx24" % size,
+             "-nolisten", "tcp", "-noreset"],
             pass_fds=(write_end,),
             stdout=subprocess.DEVNULL,
             stderr=subprocess.DEVNULL,
@@ -536,6 +537,34 @@ class Game:
         if self.recording is not None:
             self.recording.append((time.monotonic(), picture))
         return picture
+
+    def window_icon(self):
+        """The window's icon as the window manager gets it: SDL2 (under
+        sdl12-compat) gives _NET_WM_ICON's ARGB pixels, classic SDL 1.2 a
+        pixmap in the window's hints. None when the window has no icon."""
+        from Xlib import X, display
+
+        connection = display.Display(self.xserver.display)
+        try:
+            window = connection.create_resource_object("window", int(self.window))
+            net_icon = window.get_full_property(
+                connection.intern_atom("_NET_WM_ICON"), X.AnyPropertyType
+            )
+            if net_icon is not None:
+                width, height = net_icon.value[0], net_icon.value[1]
+                argb = net_icon.value[2 : 2 + width * height]
+                rgb = b"".join(bytes(((p >> 16) & 255, (p >> 8) & 255, p & 255)) for p in argb)
+                return Picture(width, height, rgb)
+            hints = window.get_wm_hints()
+            if hints is None or not hints.icon_pixmap.id:
+                return None
+            geometry = hints.icon_pixmap.get_geometry()
+            image = hints.icon_pixmap.get_image(
+                0, 0, geometry.width, geometry.height, X.ZPixmap, 0xFFFFFFFF
+            )
+            return picture_from_zpixmap(geometry.width, geometry.height, image.data)
+        finally:
+            connection.close()
 
     def import_screenshot(self):
         """The whole window taken with ImageMagick's import."""

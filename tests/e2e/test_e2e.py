@@ -287,6 +287,20 @@ class ShutdownTest(GameTestCase):
                 self.assertEqual(self.read(folder, "settings.dat"), DEFAULT_SETTINGS)
 
 
+SOURCE_DIR = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+
+
+def drawn_icon(folder):
+    """The game's 32x32 icon as the icon script draws it."""
+    path = os.path.join(folder, "icon.png")
+    subprocess.run(
+        [sys.executable, os.path.join(SOURCE_DIR, "scripts", "draw_icon.py"), "png", "32", path],
+        check=True,
+    )
+    ppm = subprocess.run([driver.CONVERT, path, "ppm:-"], check=True, capture_output=True).stdout
+    return driver.Picture.from_ppm(ppm)
+
+
 def scaled_picture_at(picture, reference, scale, x, y):
     """Whether `picture` shows the 320x240 `reference` at (x, y), each game
     pixel a sharp square of scale x scale, with nothing else lit around it."""
@@ -297,7 +311,8 @@ def scaled_picture_at(picture, reference, scale, x, y):
     if shown.rgb != reference.enlarge(scale).rgb:
         return False
     box = reference.lit_box()
-    return picture.lit_box() == (x + box[0] * scale, y + box[1] * scale, box[2] * scale, box[3] * scale)
+    scaled_box = (x + box[0] * scale, y + box[1] * scale, box[2] * scale, box[3] * scale)
+    return picture.lit_box() == scaled_box
 
 
 class DesktopWindowTest(GameTestCase):
@@ -316,6 +331,17 @@ class DesktopWindowTest(GameTestCase):
         menu = game.wait_for("the title menu", lambda p: is_menu(p) and p)
         self.quit_from_menu(game)
         return menu
+
+    def test_the_window_has_the_games_title_and_icon(self):
+        game = self.start(self.folder())
+        game.wait_for("the title menu", is_menu)
+        # find_window found it by its title, QUORBELLINAX.
+        icon = game.window_icon()
+        self.assertIsNotNone(icon, "the window has no icon")
+        expected = drawn_icon(self.workspace)
+        self.assertEqual((icon.width, icon.height), (32, 32))
+        self.assertEqual(icon.rgb, expected.rgb)
+        self.quit_from_menu(game)
 
     def test_the_window_is_scaled_and_full_screen_keeps_the_picture_whole(self):
         menu = self.reference_menu()
@@ -345,7 +371,8 @@ class DesktopWindowTest(GameTestCase):
                              lambda s: scaled_picture_at(s, menu, full_scale, full_x, full_y))
         # The game plays on in full screen: a maze, and the player moved.
         game.tap("Return")
-        on_screen = lambda s: s.crop(full_x, full_y, 320 * full_scale, 240 * full_scale).reduce(full_scale)
+        full_size = (320 * full_scale, 240 * full_scale)
+        on_screen = lambda s: s.crop(full_x, full_y, *full_size).reduce(full_scale)
         maze = None
         deadline = time.monotonic() + driver.SCREEN_TIMEOUT
         while maze is None and time.monotonic() < deadline:
