@@ -286,6 +286,21 @@ class ShutdownTest(GameTestCase):
                 self.assertEqual(self.read(folder, "settings.dat"), DEFAULT_SETTINGS)
 
 
+class ClosedOutputTest(GameTestCase):
+    def test_the_game_plays_on_when_the_reader_of_its_output_has_gone(self):
+        # As in `quorbellinax | head -1`: the reader is gone before the start-up lines.
+        folder = self.folder()
+        reader, writer = os.pipe()
+        os.close(reader)
+        try:
+            game = self.start(folder, stdout=writer)
+        finally:
+            os.close(writer)
+        self.quit_from_menu(game)
+        self.assertEqual(game.stderr(), "")
+        self.assertEqual(self.read(folder, "settings.dat"), DEFAULT_SETTINGS)
+
+
 def unprivileged_prefix():
     """As root, a command prefix that runs the game as the user nobody, for
     whom a folder without write permission really is unwritable."""
