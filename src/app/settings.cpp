@@ -113,20 +113,20 @@ bool takeOwnerAndMode(int fd, const struct stat& old) {
 // rewrite would empty the old file.
 bool pendingNameUnusable(int error) { return error == EACCES || error == EPERM || error == EEXIST; }
 
-bool writePendingAndReplace(int fd, const std::string& pending, const std::string& target) {
-  std::FILE* file = fdopen(fd, "w");
-  if (!file) {
-    close(fd);
-  } else if (writeAndClose(file) && std::rename(pending.c_str(), target.c_str()) == 0) {
-    return true;
-  }
-  unlink(pending.c_str());
-  return false;
-}
-
 void discardPending(int fd, const std::string& pending) {
   close(fd);
   unlink(pending.c_str());
+}
+
+bool writePendingAndReplace(int fd, const std::string& pending, const std::string& target) {
+  std::FILE* file = fdopen(fd, "w");
+  if (!file) {
+    discardPending(fd, pending);
+    return false;
+  }
+  if (writeAndClose(file) && std::rename(pending.c_str(), target.c_str()) == 0) return true;
+  unlink(pending.c_str());
+  return false;
 }
 
 // The plain rewrite: no crash safety, but it needs only the right to write the
