@@ -330,10 +330,11 @@ class Game:
     """The program running in `folder` on the X server's display.
 
     Its standard output and error go to files beside the folder, never into it,
-    so that what the folder holds is only what the game wrote there.
+    so that what the folder holds is only what the game wrote there. A given
+    `stdout` (a pipe, say) takes the place of the output file.
     """
 
-    def __init__(self, xserver, folder, tv=False, environment=None, command_prefix=()):
+    def __init__(self, xserver, folder, tv=False, environment=None, command_prefix=(), stdout=None):
         self.xserver = xserver
         self.folder = folder
         self.tv = tv
@@ -358,7 +359,7 @@ class Game:
                 cwd=folder,
                 env=env,
                 stdin=subprocess.DEVNULL,
-                stdout=out,
+                stdout=out if stdout is None else stdout,
                 stderr=err,
             )
 
