@@ -1,5 +1,6 @@
 # `cmake --install` for a system-wide install in Debian's layout for games: the
-# launcher in games/, the program in lib/games/quorbellinax/, the menu entry,
+# launcher in games/, the program in libexec/quorbellinax/ (a program run only
+# by the launcher, as the filesystem standard places them), the menu entry,
 # the icons, the AppStream data and the man page under share/. The font is the
 # system's own (fonts-league-spartan); the launcher links it into each
 # player's folder, so nothing of it is copied here.
@@ -16,8 +17,8 @@ endif()
 
 # The launcher names the program by its full path under the prefix given at
 # configure time, so `cmake --install --prefix` must not move it elsewhere.
-set(game_lib_dir lib/games/quorbellinax)
-set(QUORBELLINAX_GAME_PROGRAM ${CMAKE_INSTALL_PREFIX}/${game_lib_dir}/quorbellinax)
+set(game_program_dir ${CMAKE_INSTALL_LIBEXECDIR}/quorbellinax)
+set(QUORBELLINAX_GAME_PROGRAM ${CMAKE_INSTALL_PREFIX}/${game_program_dir}/quorbellinax)
 set(QUORBELLINAX_SYSTEM_FONT ${FONT_SOURCE})
 set(packaging_dir ${PROJECT_SOURCE_DIR}/packaging)
 set(system_dir ${CMAKE_BINARY_DIR}/system)
@@ -46,7 +47,7 @@ add_custom_command(OUTPUT ${scalable_icon}
 add_custom_target(system_icons ALL DEPENDS ${icon_files} ${scalable_icon})
 install(FILES ${scalable_icon} DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/icons/hicolor/scalable/apps)
 
-install(TARGETS quorbellinax RUNTIME DESTINATION ${game_lib_dir})
+install(TARGETS quorbellinax RUNTIME DESTINATION ${game_program_dir})
 install(PROGRAMS ${system_dir}/quorbellinax DESTINATION games)
 install(FILES ${packaging_dir}/quorbellinax.desktop DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/applications)
 install(FILES ${packaging_dir}/example.c_seed_f998f16b.quorbellinax.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/metainfo)

@@ -87,7 +87,7 @@ echo "== removing it"
 installed=no
 # (userdel notes the mail spool the player never had; the check below is what counts.)
 userdel --remove "$player" 2>/dev/null
-if package_present || [ -e /usr/games/$package ] || [ -e /usr/lib/games/$package ] || id "$player" >/dev/null 2>&1; then
+if package_present || [ -e /usr/games/$package ] || [ -e /usr/libexec/$package ] || id "$player" >/dev/null 2>&1; then
   echo "the package or its player is still here" >&2
   exit 1
 fi
