@@ -6,7 +6,7 @@
 # again, the user included. Needs root (it asks sudo when not run as root).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-[ "$(id -u)" -eq 0 ] || exec sudo bash "$0" "$@"
+[ "$(id -u)" -eq 0 ] || exec sudo bash "$(pwd)/scripts/package.sh" "$@"
 bash scripts/setup.sh
 
 repo=$(pwd)
@@ -30,8 +30,8 @@ fi
 work=$(mktemp -d /tmp/quorbellinax-package-XXXXXX)
 installed=no
 cleanup() {
-  [ "$installed" = no ] || "${apt_get[@]}" purge "$package" >/dev/null
-  ! id "$player" >/dev/null 2>&1 || userdel --remove "$player" 2>/dev/null
+  if [ "$installed" = yes ]; then "${apt_get[@]}" purge "$package" >/dev/null || true; fi
+  if id "$player" >/dev/null 2>&1; then userdel --remove "$player" 2>/dev/null || true; fi
   rm -rf "$work"
 }
 trap cleanup EXIT
