@@ -35,6 +35,7 @@ cleanup() {
   rm -rf "$work"
 }
 trap cleanup EXIT
+trap "exit 1" INT TERM HUP
 
 echo "== building the package from a clean clone"
 git clone -q "$repo" "$work/src"
