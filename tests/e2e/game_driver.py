@@ -334,7 +334,9 @@ class Game:
     so that what the folder holds is only what the game wrote there.
     """
 
-    def __init__(self, xserver, folder, tv=False, environment=None, command_prefix=(), program="./quorbellinax"):
+    def __init__(
+        self, xserver, folder, tv=False, environment=None, command_prefix=(), program="./quorbellinax"
+    ):
         self.xserver = xserver
         self.folder = folder
         self.tv = tv

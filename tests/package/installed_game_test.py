@@ -35,7 +35,9 @@ class InstalledGameTest(test_e2e.GameTestCase):
         driver looks for its window by."""
         xserver = XServer()
         self.addCleanup(xserver.close)
-        environment = ["DISPLAY=" + xserver.display, "SDL_AUDIODRIVER=dummy"] + (["GP2X_TVOUT=1"] if tv else [])
+        environment = ["DISPLAY=" + xserver.display, "SDL_AUDIODRIVER=dummy"]
+        if tv:
+            environment.append("GP2X_TVOUT=1")
         prefix = [
             "/usr/bin/setpriv",
             "--reuid=%d" % self.player.pw_uid,
@@ -45,7 +47,9 @@ class InstalledGameTest(test_e2e.GameTestCase):
             "--",
             "/usr/bin/env",
         ] + environment + ["/bin/sh", "-lc", 'exec "$0"']  # $0: the program the driver adds
-        game = Game(xserver, self.player.pw_dir, tv=tv, command_prefix=prefix, program="quorbellinax")
+        game = Game(
+            xserver, self.player.pw_dir, tv=tv, command_prefix=prefix, program="quorbellinax"
+        )
         self.addCleanup(game.close)
         game.find_window()
         return game
