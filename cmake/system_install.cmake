@@ -50,5 +50,5 @@ install(FILES ${scalable_icon} DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/icons/hi
 install(TARGETS quorbellinax RUNTIME DESTINATION ${game_program_dir})
 install(PROGRAMS ${system_dir}/quorbellinax DESTINATION games)
 install(FILES ${packaging_dir}/quorbellinax.desktop DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/applications)
-install(FILES ${packaging_dir}/example.c_seed_f998f16b.quorbellinax.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/metainfo)
+install(FILES ${packaging_dir}/org.example.qxcrew.quorbellinax.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/metainfo)
 install(FILES ${packaging_dir}/quorbellinax.6 DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
