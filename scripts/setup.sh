@@ -19,6 +19,9 @@ packages=(
   libsdl1.2-compat evilwm
   # benchmarks, memory checks, sanitizers and fuzzing
   libbenchmark-dev valgrind clang libclang-rt-dev
+  # the Debian package and its checks: a clean clone, Debian's build tools,
+  # lintian and the validators of the menu entry and the AppStream data
+  git debhelper dpkg-dev lintian desktop-file-utils appstream
 )
 
 missing=()
