@@ -197,11 +197,11 @@ INSTANTIATE_TEST_SUITE_P(
                     {down(buttonDown), up(buttonDown)}},
         // The left stick: half its travel is the dead zone, a diagonal holds
         // both directions, and back in the middle lets them go.
-        GamepadCase{
-            "StickPastHalfWay",
-            raw,
-            {axis(0, halfway), axis(0, fullRight), axis(1, fullLeft), axis(0, 0), axis(1, 0)},
-            {down(buttonRight), down(buttonUp), up(buttonRight), up(buttonUp)}},
+        GamepadCase{"StickPastHalfWay",
+                    raw,
+                    {axis(0, halfway), axis(1, -halfway), axis(0, 0), axis(1, 0),
+                     axis(0, fullRight), axis(1, fullLeft), axis(0, 0), axis(1, 0)},
+                    {down(buttonRight), down(buttonUp), up(buttonRight), up(buttonUp)}},
         GamepadCase{"StickDiagonal",
                     controller,
                     {axis(0, -diagonal), axis(1, diagonal), axis(0, -halfway), axis(1, halfway)},
