@@ -16,6 +16,10 @@ packages=(
   xvfb xauth xdotool x11-utils imagemagick python3 python3-xlib
   # benchmarks, memory checks, sanitizers and fuzzing
   libbenchmark-dev valgrind clang libclang-rt-dev
+  # the SD-card zip; the 32-bit ARM build, run under emulation (scripts/arm.sh):
+  # the cross compiler, qemu-arm, and what the armel sysroot and the qemu
+  # plugin header are fetched and unpacked with
+  zip g++-arm-linux-gnueabi qemu-user debian-archive-keyring xz-utils
 )
 
 missing=()

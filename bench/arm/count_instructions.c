@@ -11,11 +11,10 @@
  * header comes from Debian's qemu source package (scripts/arm-sysroot.sh).
  */
 #include <inttypes.h>
+#include <qemu-plugin.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
-
-#include <qemu-plugin.h>
 
 QEMU_PLUGIN_EXPORT int qemu_plugin_version = QEMU_PLUGIN_VERSION;
 
