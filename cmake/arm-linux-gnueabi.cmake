@@ -11,8 +11,10 @@ get_filename_component(sysroot "${QUORBELLINAX_ARM_SYSROOT}" ABSOLUTE)
 set(CMAKE_SYSROOT "${sysroot}")
 set(CMAKE_C_COMPILER arm-linux-gnueabi-gcc)
 set(CMAKE_CXX_COMPILER arm-linux-gnueabi-g++)
-set(CMAKE_C_FLAGS_INIT "-march=armv4t -mtune=arm920t")
-set(CMAKE_CXX_FLAGS_INIT "-march=armv4t -mtune=arm920t")
+# -Wno-psabi: GCC notes that passing some arguments changed in GCC 7.1, which
+# matters only when mixing code built by older compilers; nothing here is.
+set(CMAKE_C_FLAGS_INIT "-march=armv4t -mtune=arm920t -Wno-psabi")
+set(CMAKE_CXX_FLAGS_INIT "-march=armv4t -mtune=arm920t -Wno-psabi")
 
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)

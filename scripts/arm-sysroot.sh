@@ -46,6 +46,9 @@ fi
 
 stamp=$sysroot/.packages
 aptGet install -y --download-only --no-install-recommends "${packages[@]}" >"$root/apt-install.log"
+# Drops cached versions the archive has since replaced, so that only one
+# version of each package is unpacked.
+aptGet autoclean >/dev/null
 if [ ! -f "$stamp" ] || ! (cd "$apt/archives" && ls ./*.deb) | cmp -s - "$stamp"; then
   echo "Unpacking the armel packages into $sysroot"
   rm -rf "$sysroot"
@@ -68,7 +71,11 @@ if [ ! -f "$header" ] || [ "$(cat "$root/qemu/version" 2>/dev/null)" != "$qemuVe
   echo "Fetching qemu-plugin.h from Debian's qemu $qemuVersion source"
   rm -rf "$root/qemu"
   mkdir -p "$root/qemu/source"
-  (cd "$root/qemu/source" && aptGet source --download-only "qemu=$qemuVersion" >/dev/null)
+  # When the archive has moved on from the installed version, the current
+  # source of the same release is the next best; qemu refuses a plugin built
+  # for another interface version when it loads it.
+  (cd "$root/qemu/source" && { aptGet source --download-only "qemu=$qemuVersion" ||
+    aptGet source --download-only qemu; } >/dev/null)
   orig=$(ls "$root/qemu/source"/qemu_*.orig.tar.*)
   tar -xf "$orig" -C "$root/qemu" --wildcards --strip-components=3 '*/include/qemu/qemu-plugin.h'
   echo "$qemuVersion" >"$root/qemu/version"
