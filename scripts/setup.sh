@@ -16,6 +16,9 @@ packages=(
   xvfb xauth xdotool x11-utils imagemagick python3 python3-xlib
   # benchmarks, memory checks, sanitizers and fuzzing
   libbenchmark-dev valgrind clang libclang-rt-dev
+  # the Debian package and its checks: a clean clone, Debian's build tools,
+  # lintian and the validators of the menu entry and the AppStream data
+  git debhelper dpkg-dev lintian desktop-file-utils appstream
   # the SD-card zip; the 32-bit ARM build, run under emulation (scripts/arm.sh):
   # the cross compiler, qemu-arm, and what the armel sysroot and the qemu
   # plugin header are fetched and unpacked with

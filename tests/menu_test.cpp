@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -382,6 +383,15 @@ struct MoveCase {
 
 std::vector<PadEvent> holdL() { return {press(buttonL)}; }
 
+constexpr int maxInt = std::numeric_limits<int>::max();
+constexpr int minInt = std::numeric_limits<int>::min();
+
+// Far off the display a place shows nothing that can be checked here: the blit
+// takes 16-bit places.
+bool nearTheDisplay(const Place& place) {
+  return place.x > -1000 && place.x < 1000 && place.y > -1000 && place.y < 1000;
+}
+
 // clang-format off
 const MoveCase moveCases[] = {
     {"EachReleaseWithLHeldMovesByTwo", true, 20, 24,
@@ -408,6 +418,21 @@ const MoveCase moveCases[] = {
     {"NothingMovesOnTheLcd", false, 0, 0,
      {holdL() + tap(buttonRight) + tap(buttonDown), tap(buttonLeft) + tap(buttonUp)},
      {{0, 0}, {0, 0}}},
+    // Offsets from a hand-edited settings file, at and next to the int limits.
+    {"LargestOffsetsOnlyMoveBack", true, maxInt, maxInt,
+     {holdL() + tap(buttonRight), tap(buttonDown), tap(buttonLeft), tap(buttonUp)},
+     {{maxInt, maxInt}, {maxInt, maxInt}, {maxInt - 2, maxInt}, {maxInt - 2, maxInt - 2}}},
+    {"SmallestOffsetsOnlyMoveOn", true, minInt, minInt,
+     {holdL() + tap(buttonLeft), tap(buttonUp), tap(buttonRight), tap(buttonDown)},
+     {{minInt, minInt}, {minInt, minInt}, {minInt + 2, minInt}, {minInt + 2, minInt + 2}}},
+    {"OffsetsNextToTheLimits", true, maxInt - 1, minInt + 1,
+     {holdL() + tap(buttonRight), tap(buttonUp), tap(buttonLeft), tap(buttonDown)},
+     {{maxInt - 1, minInt + 1}, {maxInt - 1, minInt + 1}, {maxInt - 3, minInt + 1},
+      {maxInt - 3, minInt + 3}}},
+    {"OffsetsNextToTheOtherLimits", true, minInt + 1, maxInt - 1,
+     {holdL() + tap(buttonLeft), tap(buttonDown), tap(buttonRight), tap(buttonUp)},
+     {{minInt + 1, maxInt - 1}, {minInt + 1, maxInt - 1}, {minInt + 3, maxInt - 1},
+      {minInt + 3, maxInt - 3}}},
 };
 // clang-format on
 
@@ -430,11 +455,13 @@ TEST_P(MenuPicturePlace, ShowsTheMoveInTheSameFrame) {
   for (std::size_t frame = 0; frame < move.places.size(); ++frame) {
     SCOPED_TRACE("frame " + std::to_string(frame));
     const Place& place = move.places[frame];
-    const Box shown = litBox(menu.after(frame).screen.get());
-    EXPECT_EQ(shown.x, picture.x + place.x);
-    EXPECT_EQ(shown.y, picture.y + place.y);
-    EXPECT_EQ(shown.w, picture.w);
-    EXPECT_EQ(shown.h, picture.h);
+    if (nearTheDisplay(place)) {
+      const Box shown = litBox(menu.after(frame).screen.get());
+      EXPECT_EQ(shown.x, picture.x + place.x);
+      EXPECT_EQ(shown.y, picture.y + place.y);
+      EXPECT_EQ(shown.w, picture.w);
+      EXPECT_EQ(shown.h, picture.h);
+    }
     EXPECT_EQ(menu.after(frame).viewX, place.x);
     EXPECT_EQ(menu.after(frame).viewY, place.y);
   }

@@ -1,6 +1,7 @@
 // The settings file: what a run reads from "./settings.dat", where the picture
-// and the mixer end up, what the file holds afterwards, and that a save that
-// fails or is cut short never loses the file the player already had.
+// and the mixer end up, what the file holds afterwards, where a save lands
+// beside links, locked folders and other files, and that a save that fails or
+// is cut short never loses the file the player already had.
 #include "app/settings.h"
 
 #include <SDL_mixer.h>
@@ -292,12 +293,7 @@ struct FailedSave {
 };
 void PrintTo(const FailedSave& c, std::ostream* out) { *out << c.name; }
 
-bool nothingInChild() { return true; }
-
 const FailedSave failedSaves[] = {
-    {"TemporaryPathIsTaken",
-     [](const TempDir& folder) { fs::create_directory(folder.path() + "/settings.dat.tmp"); },
-     nothingInChild},
     {"NoRoomForTheWholeFile", [](const TempDir&) {},
      [] {
        // Room for 20 bytes only: the new contents are cut off half-way.
@@ -305,13 +301,6 @@ const FailedSave failedSaves[] = {
        rlimit limit{20, 20};
        return setrlimit(RLIMIT_FSIZE, &limit) == 0;
      }},
-    {"FolderIsReadOnly",
-     [](const TempDir& folder) {
-       // The file itself may be written: only the folder stops the save.
-       chmod((folder.path() + "/settings.dat").c_str(), 0666);
-       chmod(folder.path().c_str(), 0555);
-     },
-     dropRoot},
     {"SettingsFileIsReadOnly",
      [](const TempDir& folder) {
        chmod(folder.path().c_str(), 0777);
@@ -345,6 +334,226 @@ TEST_P(FailedSaveKeepsOldFile, WholeAndAlone) {
 
 INSTANTIATE_TEST_SUITE_P(Settings, FailedSaveKeepsOldFile, testing::ValuesIn(failedSaves),
                          caseName<FailedSave>);
+
+// ---------------------------------------------------------------------------
+// Saves beside links, folders, leftovers and other names, in locked folders
+// and over files with their own mode or owner: the save lands where the
+// plain rewrite of the file landed, and leaves everything else as it was.
+
+const char savedFile[] = "Volume=64\nStartScreenX=20\nStartScreenY=24\n";
+
+void putFile(const TempDir& folder, const std::string& name, const std::string& contents,
+             mode_t mode) {
+  folder.write(name, contents);
+  chmod((folder.path() + "/" + name).c_str(), mode);
+}
+
+void putFolder(const TempDir& folder, const std::string& name, mode_t mode) {
+  fs::create_directory(folder.path() + "/" + name);
+  chmod((folder.path() + "/" + name).c_str(), mode);
+}
+
+void putLink(const TempDir& folder, const std::string& name, const std::string& to) {
+  fs::create_symlink(to, folder.path() + "/" + name);
+}
+
+void lockFolder(const TempDir& folder) { chmod(folder.path().c_str(), 0555); }
+
+std::string describeContents(const std::string& contents) {
+  if (contents == oldFile) return "old";
+  if (contents == savedFile) return "new";
+  return "\"" + contents + "\"";
+}
+
+// One line per entry, in name order, subfolders included: a link as
+// "name -> where" (the folder's own path written $FOLDER), a folder as
+// "name/", a file as its name, its mode, "nobody's" when it belongs to the
+// user nobody, and its contents ("old" or "new" for the two saves).
+void describeInto(const TempDir& folder, const std::string& under,
+                  std::vector<std::string>& lines) {
+  std::vector<std::string> names;
+  for (const fs::directory_entry& entry : fs::directory_iterator(folder.path() + "/" + under))
+    names.push_back(under + entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  for (const std::string& name : names) {
+    const std::string path = folder.path() + "/" + name;
+    struct stat info;
+    lstat(path.c_str(), &info);
+    if (S_ISLNK(info.st_mode)) {
+      std::string to = fs::read_symlink(path).string();
+      if (to.rfind(folder.path(), 0) == 0) to.replace(0, folder.path().size(), "$FOLDER");
+      lines.push_back(name + " -> " + to);
+    } else if (S_ISDIR(info.st_mode)) {
+      lines.push_back(name + "/");
+      describeInto(folder, name + "/", lines);
+    } else {
+      char mode[8];
+      std::snprintf(mode, sizeof mode, "%04o", static_cast<unsigned>(info.st_mode & 07777));
+      const std::string owner = info.st_uid == nobody ? " nobody's" : "";
+      lines.push_back(name + " " + mode + owner + " " + describeContents(folder.read(name)));
+    }
+  }
+}
+
+std::vector<std::string> describeFolder(const TempDir& folder) {
+  std::vector<std::string> lines;
+  describeInto(folder, "", lines);
+  return lines;
+}
+
+// Locked subfolders would keep their files from being removed by an ordinary user.
+void unlockFolders(const TempDir& folder) {
+  for (const fs::directory_entry& entry : fs::recursive_directory_iterator(folder.path()))
+    if (entry.is_directory() && !entry.is_symlink()) chmod(entry.path().c_str(), 0755);
+}
+
+// Root writes files without write permission and may give them to another
+// user; an ordinary user is stopped by permissions.
+enum class SavedBy { anyone, ordinaryUser, root };
+
+struct PlacedSave {
+  const char* name;
+  SavedBy savedBy;
+  std::function<void(const TempDir&)> setUp;
+  std::vector<std::string> after;  // the folder afterwards, as describeFolder gives it
+};
+void PrintTo(const PlacedSave& c, std::ostream* out) { *out << c.name; }
+
+// clang-format off
+const PlacedSave placedSaves[] = {
+    {"FirstSaveGetsTheUsualMode", SavedBy::anyone,
+     [](const TempDir&) {},
+     {"settings.dat 0644 new"}},
+    {"PrivateFileKeepsItsMode", SavedBy::anyone,
+     [](const TempDir& f) { putFile(f, "settings.dat", oldFile, 0600); },
+     {"settings.dat 0600 new"}},
+    {"ReadOnlyFileIsRewrittenByRootAndStaysReadOnly", SavedBy::root,
+     [](const TempDir& f) { putFile(f, "settings.dat", oldFile, 0444); },
+     {"settings.dat 0444 new"}},
+    {"RootKeepsTheOwnerAndGroup", SavedBy::root,
+     [](const TempDir& f) {
+       putFile(f, "settings.dat", oldFile, 0640);
+       chown((f.path() + "/settings.dat").c_str(), nobody, nobody);
+     },
+     {"settings.dat 0640 nobody's new"}},
+    {"AnotherUsersOpenFileStaysTheirs", SavedBy::ordinaryUser,
+     [](const TempDir& f) { putFile(f, "settings.dat", oldFile, 0666); },
+     {"settings.dat 0666 new"}},
+    {"AnotherUsersOpenFileInAStickyFolderIsRewritten", SavedBy::ordinaryUser,
+     [](const TempDir& f) {
+       putFile(f, "settings.dat", oldFile, 0666);
+       chmod(f.path().c_str(), 01777);
+     },
+     {"settings.dat 0666 new"}},
+    {"LockedFolderWithAnOpenFileIsRewrittenInPlace", SavedBy::ordinaryUser,
+     [](const TempDir& f) {
+       putFile(f, "settings.dat", oldFile, 0666);
+       lockFolder(f);
+     },
+     {"settings.dat 0666 new"}},
+    {"LockedFolderWithoutAFileStaysEmpty", SavedBy::ordinaryUser,
+     lockFolder,
+     {}},
+    {"LinkIsWrittenThroughAndStaysALink", SavedBy::anyone,
+     [](const TempDir& f) {
+       putFolder(f, "store", 0755);
+       putFile(f, "store/settings.dat", oldFile, 0640);
+       putLink(f, "settings.dat", "store/settings.dat");
+     },
+     {"settings.dat -> store/settings.dat", "store/", "store/settings.dat 0640 new"}},
+    {"AbsoluteLinkIsWrittenThrough", SavedBy::anyone,
+     [](const TempDir& f) {
+       putFolder(f, "store", 0755);
+       putFile(f, "store/settings.dat", oldFile, 0644);
+       putLink(f, "settings.dat", f.path() + "/store/settings.dat");
+     },
+     {"settings.dat -> $FOLDER/store/settings.dat", "store/", "store/settings.dat 0644 new"}},
+    {"ChainOfLinksIsReadFromEachLinksFolder", SavedBy::anyone,
+     [](const TempDir& f) {
+       putFolder(f, "store", 0755);
+       putFile(f, "store/real.dat", oldFile, 0644);
+       putLink(f, "store/link.dat", "real.dat");
+       putLink(f, "settings.dat", "store/link.dat");
+     },
+     {"settings.dat -> store/link.dat", "store/", "store/link.dat -> real.dat",
+      "store/real.dat 0644 new"}},
+    {"DanglingLinkGetsItsTarget", SavedBy::anyone,
+     [](const TempDir& f) {
+       putFolder(f, "store", 0755);
+       putLink(f, "settings.dat", "store/settings.dat");
+     },
+     {"settings.dat -> store/settings.dat", "store/", "store/settings.dat 0644 new"}},
+    {"LinkIntoALockedFolderIsWrittenThrough", SavedBy::ordinaryUser,
+     [](const TempDir& f) {
+       putFolder(f, "store", 0755);
+       putFile(f, "store/settings.dat", oldFile, 0666);
+       chmod((f.path() + "/store").c_str(), 0555);
+       putLink(f, "settings.dat", "store/settings.dat");
+     },
+     {"settings.dat -> store/settings.dat", "store/", "store/settings.dat 0666 new"}},
+    {"PendingNameTakenByAFolder", SavedBy::anyone,
+     [](const TempDir& f) {
+       putFile(f, "settings.dat", oldFile, 0644);
+       putFolder(f, "settings.dat.tmp", 0755);
+     },
+     {"settings.dat 0644 new", "settings.dat.tmp/"}},
+    {"PendingNameTakenByALinkIsNotFollowed", SavedBy::anyone,
+     [](const TempDir& f) {
+       putFile(f, "settings.dat", oldFile, 0644);
+       putFile(f, "victim.txt", "the player's own file\n", 0644);
+       putLink(f, "settings.dat.tmp", "victim.txt");
+     },
+     {"settings.dat 0644 new", "settings.dat.tmp -> victim.txt",
+      "victim.txt 0644 \"the player's own file\n\""}},
+    {"PendingNameTakenByADanglingLinkCreatesNothingThere", SavedBy::anyone,
+     [](const TempDir& f) {
+       putFile(f, "settings.dat", oldFile, 0644);
+       putLink(f, "settings.dat.tmp", "victim.txt");
+     },
+     {"settings.dat 0644 new", "settings.dat.tmp -> victim.txt"}},
+    {"LeftoverOfACutShortSaveIsReplaced", SavedBy::anyone,
+     [](const TempDir& f) {
+       putFile(f, "settings.dat", oldFile, 0644);
+       putFile(f, "settings.dat.tmp", "Volume=1\nStart", 0600);
+     },
+     {"settings.dat 0644 new"}},
+    {"FileWithASecondNameIsRewrittenUnderBoth", SavedBy::anyone,
+     [](const TempDir& f) {
+       putFile(f, "settings.dat", oldFile, 0644);
+       fs::create_hard_link(f.path() + "/settings.dat", f.path() + "/backup.dat");
+     },
+     {"backup.dat 0644 new", "settings.dat 0644 new"}},
+};
+// clang-format on
+
+class PlacedSaveLands : public testing::TestWithParam<PlacedSave> {};
+
+TEST_P(PlacedSaveLands, WhereThePlainRewriteLanded) {
+  const PlacedSave& c = GetParam();
+  if (c.savedBy == SavedBy::root && geteuid() != 0)
+    GTEST_SKIP() << "only root may write a read-only file or keep another user's ownership";
+  TempDir folder;
+  // Open to the ordinary user the save may run as.
+  chmod(folder.path().c_str(), 0777);
+  c.setUp(folder);
+  tvOutput = 0;
+  volume = 64;
+  savedTvX = 20;
+  savedTvY = 24;
+
+  const int status = inChild([&] {
+    umask(022);
+    if (c.savedBy == SavedBy::ordinaryUser && !dropRoot()) return 2;
+    saveSettings();
+    return 0;
+  });
+  ASSERT_EQ(status, 0) << "2: could not drop root; other: the save crashed";
+  EXPECT_EQ(describeFolder(folder), c.after);
+  unlockFolders(folder);
+}
+
+INSTANTIATE_TEST_SUITE_P(Settings, PlacedSaveLands, testing::ValuesIn(placedSaves),
+                         caseName<PlacedSave>);
 
 TEST(SettingsSave, SettingsPathHeldByAFolderStaysAFolder) {
   TempDir folder;
@@ -491,34 +700,66 @@ TEST(SettingsProgram, FirstRunWritesTheFileAtExit) {
   EXPECT_EQ(folder.read("settings.dat"), firstRunFile);
 }
 
-TEST(SettingsProgram, SaveThatCannotBeMadeIsSkippedSilently) {
-  TempDir folder;
-  folder.addFont();
-  folder.write("settings.dat", oldFile);
-  fs::create_directory(folder.path() + "/settings.dat.tmp");
-  ProgramRun run = runProgram(folder.path(), dummyDrivers, fontsLoaded, SIGTERM);
-  EXPECT_EQ(run.exitStatus, 0);
-  EXPECT_EQ(run.err, "");
-  EXPECT_EQ(run.out, normalStart);
-  EXPECT_EQ(folder.read("settings.dat"), oldFile);
-}
+// Whether the save is made or not, the game prints only its start-up lines.
+struct QuietSave {
+  const char* name;
+  std::function<void(const TempDir&)> setUp;
+  bool lockedForAnOrdinaryUser;
+  std::optional<std::string> written;  // the settings file afterwards, when it is a file
+  std::vector<std::string> entries;    // and what the folder holds
+};
+void PrintTo(const QuietSave& c, std::ostream* out) { *out << c.name; }
 
-// Run by an ordinary user, as root could write into the folder anyway.
-TEST(SettingsProgram, ReadOnlyFolderIsSkippedSilently) {
+// Longer than the save, so that a save shows.
+const std::string olderFile = std::string(oldFile) + "an older, longer file\n";
+
+const QuietSave quietSaves[] = {
+    {"PendingNameTakenByAFolderStillSaves",
+     [](const TempDir& f) {
+       f.write("settings.dat", olderFile);
+       fs::create_directory(f.path() + "/settings.dat.tmp");
+     },
+     false,
+     oldFile,
+     {"font.ttf", "settings.dat", "settings.dat.tmp"}},
+    {"SettingsPathHeldByAFolderSavesNothing",
+     [](const TempDir& f) { fs::create_directory(f.path() + "/settings.dat"); },
+     false,
+     std::nullopt,
+     {"font.ttf", "settings.dat"}},
+    {"LockedFolderWithoutAFileSavesNothing", lockFolder, true, std::nullopt, {"font.ttf"}},
+    {"LockedFolderWithAnOpenFileIsRewritten",
+     [](const TempDir& f) {
+       putFile(f, "settings.dat", olderFile, 0666);
+       lockFolder(f);
+     },
+     true,
+     oldFile,
+     {"font.ttf", "settings.dat"}},
+};
+
+class ProgramSave : public testing::TestWithParam<QuietSave> {};
+
+TEST_P(ProgramSave, PrintsNothingButTheStartUp) {
+  const QuietSave& c = GetParam();
   TempDir folder;
   folder.addFont();
-  chmod(folder.path().c_str(), 0555);
+  chmod(folder.path().c_str(), 0777);
+  c.setUp(folder);
   const int status = inChild([&] {
-    if (!dropRoot()) return 2;
+    if (c.lockedForAnOrdinaryUser && !dropRoot()) return 2;
     ProgramRun run = runProgram(folder.path(), dummyDrivers, fontsLoaded, SIGTERM);
-    if (run.out.find(fontsLoaded) == std::string::npos) return 3;
+    if (run.out != normalStart) return 3;
     if (!run.err.empty()) return 4;
     return run.exitStatus == -1 ? 5 : run.exitStatus;
   });
-  EXPECT_EQ(status, 0) << "2: could not drop root, 3: did not start, 4: wrote to standard "
-                          "error, 5: did not exit, other: its exit status";
-  EXPECT_FALSE(folder.exists("settings.dat"));
-  EXPECT_FALSE(folder.exists("settings.dat.tmp"));
+  EXPECT_EQ(status, 0) << "2: could not drop root, 3: printed other lines than the start-up, 4: "
+                          "wrote to standard error, 5: did not exit, other: its exit status";
+  const bool isFile = fs::is_regular_file(folder.path() + "/settings.dat");
+  EXPECT_EQ(isFile ? std::optional(folder.read("settings.dat")) : std::nullopt, c.written);
+  EXPECT_EQ(folderEntries(folder), c.entries);
 }
+
+INSTANTIATE_TEST_SUITE_P(Settings, ProgramSave, testing::ValuesIn(quietSaves), caseName<QuietSave>);
 
 }  // namespace

@@ -3,6 +3,7 @@
 
 #include <SDL_mixer.h>
 
+#include <csignal>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
@@ -152,6 +153,9 @@ void closeDisplay() {
 }  // namespace
 
 int runGame() {
+  // Standard output may be a pipe whose reader has gone (`quorbellinax | head
+  // -1`): a write to it should fail and the game play on, not be killed.
+  std::signal(SIGPIPE, SIG_IGN);
   resetRunState();
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_AUDIO | SDL_INIT_JOYSTICK) < 0) {
     report("Couldn't initialise SDL!\n");

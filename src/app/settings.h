@@ -16,8 +16,10 @@ constexpr int defaultTvY = 24;
 // volumes when the audio device is open.
 void loadSettings();
 
-// Writes the file, replacing the old one in a single step: a save that fails or
-// is cut short leaves the old file as it was. Failures are skipped silently.
+// Writes the file where a plain rewrite of it would land (through a link, into
+// a file of a locked folder), keeping its mode. Where the folder lets it, the
+// old file is replaced in a single step, so a save that fails or is cut short
+// leaves it as it was. Failures are skipped silently.
 void saveSettings();
 
 #endif

@@ -1,7 +1,9 @@
 // Randomised depth-first backtracking over the cells in use.
 #include "maze/generator.h"
 
+#include <algorithm>
 #include <initializer_list>
+#include <iterator>
 #include <new>
 #include <vector>
 
@@ -60,8 +62,11 @@ void resetGrid() {
     for (MazeCell& cell : column) cell = MazeCell{1, 1, 1, 1, 0};
 }
 
-// Every cell starts with all its neighbours untouched, less those beyond the border.
+// Every cell starts with all its neighbours untouched, less those beyond the
+// border. The margin and the cells beyond the maze start with none: a carve
+// next to them clears bits there that are never read, but never of an unset byte.
 void markAllUntouched(UntouchedAround& around) {
+  std::fill(std::begin(around), std::end(around), 0);
   for (int col = 0; col < mazeWidth; ++col)
     for (int row = 0; row < mazeHeight; ++row) around[aroundIndex({col, row})] = allWays;
   for (int row = 0; row < mazeHeight; ++row) {

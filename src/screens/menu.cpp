@@ -56,22 +56,25 @@ void handlePress(Uint8 button) {
 
 // With L held, each release of a pad button moves the picture by two pixels,
 // as far as the display allows. On the LCD the picture fills the display and
-// cannot move.
+// cannot move. The offsets come from a file the player may edit, so the bounds
+// are compared without adding to them: near the int limits a sum would overflow.
 void handleRelease(Uint8 button) {
+  const int maxX = screen->w - gameBuffer->w - pictureStep;
+  const int maxY = screen->h - gameBuffer->h - pictureStep;
   switch (button) {
     case buttonUp:
-      if (menu.shiftHeld && viewY - pictureStep >= 0) viewY -= pictureStep;
+      if (menu.shiftHeld && viewY >= pictureStep) viewY -= pictureStep;
       break;
     case buttonLeft:
       menu.decHeld = false;
-      if (menu.shiftHeld && viewX - pictureStep >= 0) viewX -= pictureStep;
+      if (menu.shiftHeld && viewX >= pictureStep) viewX -= pictureStep;
       break;
     case buttonDown:
-      if (menu.shiftHeld && gameBuffer->h + viewY + pictureStep <= screen->h) viewY += pictureStep;
+      if (menu.shiftHeld && viewY <= maxY) viewY += pictureStep;
       break;
     case buttonRight:
       menu.incHeld = false;
-      if (menu.shiftHeld && gameBuffer->w + viewX + pictureStep <= screen->w) viewX += pictureStep;
+      if (menu.shiftHeld && viewX <= maxX) viewX += pictureStep;
       break;
     case buttonL: menu.shiftHeld = false; break;
   }

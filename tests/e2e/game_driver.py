@@ -332,13 +332,24 @@ def prepare_folder(program, font, folder=None):
 
 
 class Game:
-    """The program running in `folder` on the X server's display.
+    """The program running in `folder` on the X server's display (or another
+    command given as `program`, such as the installed game's).
 
     Its standard output and error go to files beside the folder, never into it,
-    so that what the folder holds is only what the game wrote there.
+    so that what the folder holds is only what the game wrote there. A given
+    `stdout` (a pipe, say) takes the place of the output file.
     """
 
-    def __init__(self, xserver, folder, tv=False, environment=None, command_prefix=()):
+    def __init__(
+        self,
+        xserver,
+        folder,
+        tv=False,
+        environment=None,
+        command_prefix=(),
+        stdout=None,
+        program="./quorbellinax",
+    ):
         self.xserver = xserver
         self.folder = folder
         self.tv = tv
@@ -359,11 +370,11 @@ class Game:
         self.err_path = os.path.join(self.log_dir, "err.txt")
         with open(self.out_path, "wb") as out, open(self.err_path, "wb") as err:
             self.process = subprocess.Popen(
-                list(command_prefix) + EMULATOR + ["./quorbellinax"],
+                list(command_prefix) + EMULATOR + [program],
                 cwd=folder,
                 env=env,
                 stdin=subprocess.DEVNULL,
-                stdout=out,
+                stdout=out if stdout is None else stdout,
                 stderr=err,
             )
 

@@ -286,6 +286,21 @@ class ShutdownTest(GameTestCase):
                 self.assertEqual(self.read(folder, "settings.dat"), DEFAULT_SETTINGS)
 
 
+class ClosedOutputTest(GameTestCase):
+    def test_the_game_plays_on_when_the_reader_of_its_output_has_gone(self):
+        # As in `quorbellinax | head -1`: the reader is gone before the start-up lines.
+        folder = self.folder()
+        reader, writer = os.pipe()
+        os.close(reader)
+        try:
+            game = self.start(folder, stdout=writer)
+        finally:
+            os.close(writer)
+        self.quit_from_menu(game)
+        self.assertEqual(game.stderr(), "")
+        self.assertEqual(self.read(folder, "settings.dat"), DEFAULT_SETTINGS)
+
+
 def unprivileged_prefix():
     """As root, a command prefix that runs the game as the user nobody, for
     whom a folder without write permission really is unwritable."""
@@ -313,17 +328,21 @@ class FailureTest(GameTestCase):
 
     def test_the_game_plays_from_a_folder_it_cannot_write(self):
         cases = [
-            # (settings file in the folder, TV output, where the picture shows)
-            (None, False, (0, 0)),
-            (settings(30, 10), True, (30, 10)),
+            # (settings file in the folder, its mode, TV output, where the
+            # picture shows, the settings file afterwards)
+            (None, None, False, (0, 0), None),
+            (settings(30, 10), 0o644, True, (30, 10), settings(30, 10)),
+            # A file the player may write is rewritten in place, the move kept.
+            (settings(30, 10), 0o666, True, (30, 10), settings(28, 10)),
         ]
         reference = None
-        for kept, tv, offset in cases:
-            with self.subTest(settings=kept, tv=tv):
-                folder = self.folder("unwritable-%s" % tv)
+        for kept, mode, tv, offset, saved in cases:
+            with self.subTest(settings=kept, mode=mode, tv=tv):
+                folder = self.folder("unwritable-%s-%s" % (tv, mode))
                 if kept is not None:
                     with open(os.path.join(folder, "settings.dat"), "w") as f:
                         f.write(kept)
+                    os.chmod(os.path.join(folder, "settings.dat"), mode)
                 os.chmod(self.workspace, 0o755)
                 os.chmod(folder, 0o555)
                 listing = sorted(os.listdir(folder))
@@ -342,7 +361,7 @@ class FailureTest(GameTestCase):
                 game.leave_to_menu(offset)
                 self.quit_from_menu(game, offset)
                 self.assertEqual(sorted(os.listdir(folder)), listing)
-                self.assertEqual(self.read(folder, "settings.dat"), kept)
+                self.assertEqual(self.read(folder, "settings.dat"), saved)
 
 
 class InstallTest(GameTestCase):
