@@ -76,10 +76,8 @@ struct LoadCase {
 // Cases print as their names in test listings.
 void PrintTo(const LoadCase& c, std::ostream* out) { *out << c.name; }
 
-// Huge numbers: the C library reads the digits as a long, saturating at the
-// long's limits, and keeps the low 32 bits of it in the int:
-// 99999999999 → 1215752191, anything above the long's range → -1, anything
-// below it → 0.
+// A number beyond the int range saturates to the int's limit, the same on every
+// target, and the next entry is read where its digits end.
 const std::string manyNines(10000, '9');
 
 const LoadCase loadCases[] = {
@@ -113,13 +111,27 @@ const LoadCase loadCases[] = {
     {"EmptyFileOnLcdKeepsDefaults", false, "", 0, 0, firstRunFile},
     {"IntLimitsAreKept", true, "Volume=2147483647\nStartScreenX=-2147483648\nStartScreenY=40\n",
      -2147483647 - 1, 40, "Volume=2147483647\nStartScreenX=-2147483648\nStartScreenY=40\n"},
-    {"HugeNumbersKeepTheirLow32Bits", true,
+    {"JustBeyondTheIntRangeSaturates", true,
+     "Volume=2147483648\nStartScreenX=-2147483649\nStartScreenY=40\n", -2147483647 - 1, 40,
+     "Volume=2147483647\nStartScreenX=-2147483648\nStartScreenY=40\n"},
+    {"HugeNumbersSaturateBothWays", true,
      "Volume=99999999999\nStartScreenX=99999999999999999999999\n"
      "StartScreenY=-99999999999999999999999\n",
-     -1, 0, "Volume=1215752191\nStartScreenX=-1\nStartScreenY=0\n"},
+     2147483647, -2147483647 - 1,
+     "Volume=2147483647\nStartScreenX=2147483647\nStartScreenY=-2147483648\n"},
     {"TenThousandDigitsThenTheOffsets", true,
      "Volume=" + manyNines + "\nStartScreenX=3\nStartScreenY=5\n", 3, 5,
-     "Volume=-1\nStartScreenX=3\nStartScreenY=5\n"},
+     "Volume=2147483647\nStartScreenX=3\nStartScreenY=5\n"},
+    {"TenThousandNegativeDigitsThenTheOffsetsOnLcd", false,
+     "Volume=-" + manyNines + "\nStartScreenX=" + manyNines + "\nStartScreenY=-7\n", 0, 0,
+     "Volume=-2147483648\nStartScreenX=2147483647\nStartScreenY=-7\n"},
+    {"HugeNumberEndsAtItsLastDigit", true,
+     "Volume=" + manyNines + "StartScreenX=3\nStartScreenY=5\n", 3, 5,
+     "Volume=2147483647\nStartScreenX=3\nStartScreenY=5\n"},
+    {"SignsAreRead", true, "Volume=+70\nStartScreenX=-0\nStartScreenY=+3", 0, 3,
+     "Volume=70\nStartScreenX=0\nStartScreenY=3\n"},
+    {"SignWithoutDigitsStopsTheEntries", true, "Volume=-\nStartScreenX=3\nStartScreenY=5\n", 0, 0,
+     "Volume=128\nStartScreenX=0\nStartScreenY=0\n"},
     {"JunkAfterTheVolumeStopsTheOffsets", true, "Volume=12abc\nStartScreenX=3\nStartScreenY=5\n", 0,
      0, "Volume=12\nStartScreenX=0\nStartScreenY=0\n"},
     {"BinaryBytesOnTvReadNothing", true, "\x89PNG\r\n\x1a\n\0\0\0\rIHDR\xff\xfe"s, 0, 0,

@@ -10,6 +10,7 @@ window manager would, and ImageMagick to check the pictures and write them out.
 
 import collections
 import os
+import shlex
 import shutil
 import subprocess
 import tempfile
@@ -23,6 +24,10 @@ CONVERT = "/usr/bin/convert"
 WINDOW_TITLE = "QUORBELLINAX"
 GAME_WIDTH, GAME_HEIGHT = 320, 240
 CELL = 5
+
+# The command that runs a cross-built program here, such as qemu-arm; empty for
+# a native build.
+EMULATOR = shlex.split(os.environ.get("QUORBELLINAX_EMULATOR", ""))
 
 # Generous, for a loaded machine: every wait ends as soon as the screen shows
 # what it waits for.
@@ -365,7 +370,7 @@ class Game:
         self.err_path = os.path.join(self.log_dir, "err.txt")
         with open(self.out_path, "wb") as out, open(self.err_path, "wb") as err:
             self.process = subprocess.Popen(
-                list(command_prefix) + [program],
+                list(command_prefix) + EMULATOR + [program],
                 cwd=folder,
                 env=env,
                 stdin=subprocess.DEVNULL,
@@ -431,7 +436,10 @@ class Game:
                 raise DriverError("no window named %s" % WINDOW_TITLE)
             env = dict(os.environ, DISPLAY=self.xserver.display)
             found = subprocess.run(
-                [XDOTOOL, "search", "--pid", str(self.process.pid), "--name", "^%s$" % WINDOW_TITLE],
+                # Only a window already shown: focusing one that is not yet
+                # viewable fails with BadMatch, which a slow (emulated) game shows.
+                [XDOTOOL, "search", "--onlyvisible", "--pid", str(self.process.pid),
+                 "--name", "^%s$" % WINDOW_TITLE],
                 env=env,
                 capture_output=True,
             ).stdout.split()
