@@ -565,17 +565,35 @@ TEST(SettingsSave, SettingsPathHeldByAFolderStaysAFolder) {
   EXPECT_EQ(folderEntries(folder), std::vector<std::string>{"settings.dat"});
 }
 
+// How long one save takes here, in microseconds: under emulation or on a busy
+// machine a save (with its sync) can take far longer than on a quiet desktop.
+int microsecondsPerSave() {
+  constexpr int saves = 5;
+  const auto start = std::chrono::steady_clock::now();
+  for (int i = 0; i < saves; ++i) saveSettings();
+  const auto spent = std::chrono::steady_clock::now() - start;
+  return static_cast<int>(std::chrono::duration_cast<std::chrono::microseconds>(spent).count() /
+                          saves);
+}
+
 // A save killed at any moment leaves "./settings.dat" holding one complete
 // save, the one before or the one being made: never empty, never cut short.
 TEST(SettingsSave, KilledWhileSavingLeavesACompleteFile) {
   constexpr int maxKills = 200;
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
   auto saved = [](int n) { return settingsText(n, 3 * n, -n); };
   TempDir folder;
-  folder.write("settings.dat", saved(0));
   tvOutput = 0;
+  volume = 0;
+  savedTvX = 0;
+  savedTvY = 0;
+  // The kills fall within the first few saves of each child, however slow a
+  // save is here, so that some of them land while a save is being made.
+  const int killWindowUs = std::max(30000, 4 * microsecondsPerSave());
+  folder.write("settings.dat", saved(0));
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5) +
+                        std::chrono::microseconds(20 * killWindowUs);
   std::mt19937 random(20240611);
-  std::uniform_int_distribution<int> killAfterUs(0, 30000);
+  std::uniform_int_distribution<int> killAfterUs(0, killWindowUs);
 
   int kills = 0, changes = 0;
   std::string last = saved(0);
