@@ -123,8 +123,16 @@ bool prepareTextScreen(const std::string& mode, int frames) {
 
 }  // namespace
 
+// Called right before and right after the measured work, for the instruction
+// counter under qemu-arm (bench/arm/), which finds it by this name.
+extern "C" __attribute__((noinline)) void countingToggles() { asm volatile(""); }
+
 // Kept out of line with C linkage so that callgrind finds it by this name.
-extern "C" __attribute__((noinline)) void measuredWork() { work(); }
+extern "C" __attribute__((noinline)) void measuredWork() {
+  countingToggles();
+  work();
+  countingToggles();
+}
 
 int main(int argc, char** argv) {
   if (argc < 2) return usage();

@@ -1,6 +1,7 @@
 // Fuzzes the settings reader: any bytes as ./settings.dat, read on the LCD and
 // on the TV output. The values must be the ones the C library's formatted input
-// leaves, worked out here by a reader of its own.
+// leaves, with numbers beyond the int range saturated to its limits, worked out
+// here by a reader of its own.
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -40,16 +41,15 @@ void skipSpaces(Input& in) {
   while (!in.atEnd() && isSpace(in.next())) ++in.at;
 }
 
-// A decimal number as %d takes it: the C library converts it to a long,
-// saturating on overflow, and stores the long's low 32 bits in the int.
+// A decimal number as the reader stores it: beyond the int range, which the C
+// library's formatted input leaves undefined, it saturates to the int's limit.
 int numberAsStored(bool negative, unsigned long long magnitude, bool overflowed) {
-  const unsigned long long longMax = static_cast<unsigned long long>(LONG_MAX);
-  long value;
+  const unsigned long long intMax = static_cast<unsigned long long>(INT_MAX);
   if (negative)
-    value = overflowed || magnitude > longMax + 1 ? LONG_MIN : static_cast<long>(0ULL - magnitude);
-  else
-    value = overflowed || magnitude > longMax ? LONG_MAX : static_cast<long>(magnitude);
-  return static_cast<int>(static_cast<std::uint32_t>(value));
+    return overflowed || magnitude > intMax + 1
+               ? INT_MIN
+               : static_cast<int>(-static_cast<long long>(magnitude));
+  return overflowed || magnitude > intMax ? INT_MAX : static_cast<int>(magnitude);
 }
 
 // Reads one entry "<key>=%d\n": the key must match byte for byte, the number may

@@ -22,6 +22,10 @@ packages=(
   # the Debian package and its checks: a clean clone, Debian's build tools,
   # lintian and the validators of the menu entry and the AppStream data
   git debhelper dpkg-dev lintian desktop-file-utils appstream
+  # the SD-card zip; the 32-bit ARM build, run under emulation (scripts/arm.sh):
+  # the cross compiler, qemu-arm, and what the armel sysroot and the qemu
+  # plugin header are fetched and unpacked with
+  zip g++-arm-linux-gnueabi qemu-user debian-archive-keyring xz-utils
 )
 
 missing=()

@@ -21,15 +21,15 @@ namespace {
 long failAfter = -1;
 }  // namespace
 
-void* operator new(std::size_t size) {
+// None of these is inlined, so that the compiler does not take the malloc()
+// and free() inside them for a mismatch with the new and delete around them.
+[[gnu::noinline]] void* operator new(std::size_t size) {
   if (failAfter == 0) throw std::bad_alloc();
   if (failAfter > 0) --failAfter;
   if (void* memory = std::malloc(size == 0 ? 1 : size)) return memory;
   throw std::bad_alloc();
 }
 
-// Not inlined, so that the compiler does not take the free() for a mismatch at
-// every delete of memory that came from operator new.
 [[gnu::noinline]] void operator delete(void* memory) noexcept { std::free(memory); }
 [[gnu::noinline]] void operator delete(void* memory, std::size_t) noexcept { std::free(memory); }
 // The array forms too: a sanitizer's runtime brings array forms of its own that

@@ -76,10 +76,8 @@ struct LoadCase {
 // Cases print as their names in test listings.
 void PrintTo(const LoadCase& c, std::ostream* out) { *out << c.name; }
 
-// Huge numbers: the C library reads the digits as a long, saturating at the
-// long's limits, and keeps the low 32 bits of it in the int:
-// 99999999999 → 1215752191, anything above the long's range → -1, anything
-// below it → 0.
+// A number beyond the int range saturates to the int's limit, the same on every
+// target, and the next entry is read where its digits end.
 const std::string manyNines(10000, '9');
 
 const LoadCase loadCases[] = {
@@ -113,13 +111,27 @@ const LoadCase loadCases[] = {
     {"EmptyFileOnLcdKeepsDefaults", false, "", 0, 0, firstRunFile},
     {"IntLimitsAreKept", true, "Volume=2147483647\nStartScreenX=-2147483648\nStartScreenY=40\n",
      -2147483647 - 1, 40, "Volume=2147483647\nStartScreenX=-2147483648\nStartScreenY=40\n"},
-    {"HugeNumbersKeepTheirLow32Bits", true,
+    {"JustBeyondTheIntRangeSaturates", true,
+     "Volume=2147483648\nStartScreenX=-2147483649\nStartScreenY=40\n", -2147483647 - 1, 40,
+     "Volume=2147483647\nStartScreenX=-2147483648\nStartScreenY=40\n"},
+    {"HugeNumbersSaturateBothWays", true,
      "Volume=99999999999\nStartScreenX=99999999999999999999999\n"
      "StartScreenY=-99999999999999999999999\n",
-     -1, 0, "Volume=1215752191\nStartScreenX=-1\nStartScreenY=0\n"},
+     2147483647, -2147483647 - 1,
+     "Volume=2147483647\nStartScreenX=2147483647\nStartScreenY=-2147483648\n"},
     {"TenThousandDigitsThenTheOffsets", true,
      "Volume=" + manyNines + "\nStartScreenX=3\nStartScreenY=5\n", 3, 5,
-     "Volume=-1\nStartScreenX=3\nStartScreenY=5\n"},
+     "Volume=2147483647\nStartScreenX=3\nStartScreenY=5\n"},
+    {"TenThousandNegativeDigitsThenTheOffsetsOnLcd", false,
+     "Volume=-" + manyNines + "\nStartScreenX=" + manyNines + "\nStartScreenY=-7\n", 0, 0,
+     "Volume=-2147483648\nStartScreenX=2147483647\nStartScreenY=-7\n"},
+    {"HugeNumberEndsAtItsLastDigit", true,
+     "Volume=" + manyNines + "StartScreenX=3\nStartScreenY=5\n", 3, 5,
+     "Volume=2147483647\nStartScreenX=3\nStartScreenY=5\n"},
+    {"SignsAreRead", true, "Volume=+70\nStartScreenX=-0\nStartScreenY=+3", 0, 3,
+     "Volume=70\nStartScreenX=0\nStartScreenY=3\n"},
+    {"SignWithoutDigitsStopsTheEntries", true, "Volume=-\nStartScreenX=3\nStartScreenY=5\n", 0, 0,
+     "Volume=128\nStartScreenX=0\nStartScreenY=0\n"},
     {"JunkAfterTheVolumeStopsTheOffsets", true, "Volume=12abc\nStartScreenX=3\nStartScreenY=5\n", 0,
      0, "Volume=12\nStartScreenX=0\nStartScreenY=0\n"},
     {"BinaryBytesOnTvReadNothing", true, "\x89PNG\r\n\x1a\n\0\0\0\rIHDR\xff\xfe"s, 0, 0,
@@ -553,17 +565,35 @@ TEST(SettingsSave, SettingsPathHeldByAFolderStaysAFolder) {
   EXPECT_EQ(folderEntries(folder), std::vector<std::string>{"settings.dat"});
 }
 
+// How long one save takes here, in microseconds: under emulation or on a busy
+// machine a save (with its sync) can take far longer than on a quiet desktop.
+int microsecondsPerSave() {
+  constexpr int saves = 5;
+  const auto start = std::chrono::steady_clock::now();
+  for (int i = 0; i < saves; ++i) saveSettings();
+  const auto spent = std::chrono::steady_clock::now() - start;
+  return static_cast<int>(std::chrono::duration_cast<std::chrono::microseconds>(spent).count() /
+                          saves);
+}
+
 // A save killed at any moment leaves "./settings.dat" holding one complete
 // save, the one before or the one being made: never empty, never cut short.
 TEST(SettingsSave, KilledWhileSavingLeavesACompleteFile) {
   constexpr int maxKills = 200;
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
   auto saved = [](int n) { return settingsText(n, 3 * n, -n); };
   TempDir folder;
-  folder.write("settings.dat", saved(0));
   tvOutput = 0;
+  volume = 0;
+  savedTvX = 0;
+  savedTvY = 0;
+  // The kills fall within the first few saves of each child, however slow a
+  // save is here, so that some of them land while a save is being made.
+  const int killWindowUs = std::max(30000, 4 * microsecondsPerSave());
+  folder.write("settings.dat", saved(0));
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5) +
+                        std::chrono::microseconds(20 * killWindowUs);
   std::mt19937 random(20240611);
-  std::uniform_int_distribution<int> killAfterUs(0, 30000);
+  std::uniform_int_distribution<int> killAfterUs(0, killWindowUs);
 
   int kills = 0, changes = 0;
   std::string last = saved(0);

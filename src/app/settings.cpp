@@ -6,6 +6,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
@@ -35,17 +37,70 @@ void applyVolume(int level) {
   Mix_VolumeMusic(level);
 }
 
-// Each entry is read where the one before stopped; an entry that does not
-// match leaves its variable as it was.
+bool isDigit(int c) { return c >= '0' && c <= '9'; }
+
+// Gives back the character that ended a match, as the formatted input does.
+void unread(int c, std::FILE* file) {
+  if (c != EOF) std::ungetc(c, file);
+}
+
+void skipSpaces(std::FILE* file) {
+  int c;
+  do c = std::getc(file);
+  while (c != EOF && std::isspace(c));
+  unread(c, file);
+}
+
+// Matches the key byte for byte; the first byte that differs stays unread.
+bool readKey(std::FILE* file, const char* key) {
+  for (; *key; ++key) {
+    const int c = std::getc(file);
+    if (c != static_cast<unsigned char>(*key)) {
+      unread(c, file);
+      return false;
+    }
+  }
+  return true;
+}
+
+// Reads a number as "%d" does: whitespace, an optional sign, decimal digits.
+// A number beyond the int range, which "%d" leaves undefined, saturates to
+// INT_MAX or INT_MIN on every target, as the handheld's C library does, and
+// reading goes on where its digits end.
+bool readNumber(std::FILE* file, int& value) {
+  skipSpaces(file);
+  int c = std::getc(file);
+  const bool negative = c == '-';
+  if (c == '+' || c == '-') c = std::getc(file);
+  if (!isDigit(c)) {
+    unread(c, file);
+    return false;
+  }
+  const long long limit = negative ? -static_cast<long long>(INT_MIN) : INT_MAX;
+  long long magnitude = 0;
+  for (; isDigit(c); c = std::getc(file)) magnitude = std::min(magnitude * 10 + (c - '0'), limit);
+  unread(c, file);
+  value = static_cast<int>(negative ? -magnitude : magnitude);
+  return true;
+}
+
+// One entry "<key><number>" and the whitespace after it, as "<key>%d\n" reads
+// it: an entry that does not match leaves its variable as it was, and the bytes
+// matched so far stay read.
+void readEntry(std::FILE* file, const char* key, int& value) {
+  if (readKey(file, key) && readNumber(file, value)) skipSpaces(file);
+}
+
+// Each entry is read where the one before stopped.
 void readEntries(std::FILE* file) {
-  std::fscanf(file, "Volume=%d\n", &volume);
+  readEntry(file, "Volume=", volume);
   applyVolume(volume);
   if (tvOutput) {
-    std::fscanf(file, "StartScreenX=%d\n", &viewX);
-    std::fscanf(file, "StartScreenY=%d\n", &viewY);
+    readEntry(file, "StartScreenX=", viewX);
+    readEntry(file, "StartScreenY=", viewY);
   } else {
-    std::fscanf(file, "StartScreenX=%d\n", &savedTvX);
-    std::fscanf(file, "StartScreenY=%d\n", &savedTvY);
+    readEntry(file, "StartScreenX=", savedTvX);
+    readEntry(file, "StartScreenY=", savedTvY);
     viewX = 0;
     viewY = 0;
   }

@@ -10,6 +10,7 @@ window manager would, and ImageMagick to check the pictures and write them out.
 
 import collections
 import os
+import shlex
 import shutil
 import subprocess
 import tempfile
@@ -24,6 +25,10 @@ EVILWM = "/usr/bin/evilwm"
 WINDOW_TITLE = "QUORBELLINAX"
 GAME_WIDTH, GAME_HEIGHT = 320, 240
 CELL = 5
+
+# The command that runs a cross-built program here, such as qemu-arm; empty for
+# a native build.
+EMULATOR = shlex.split(os.environ.get("QUORBELLINAX_EMULATOR", ""))
 
 # Generous, for a loaded machine: every wait ends as soon as the screen shows
 # what it waits for.
@@ -437,7 +442,7 @@ class Game:
         self.err_path = os.path.join(self.log_dir, "err.txt")
         with open(self.out_path, "wb") as out, open(self.err_path, "wb") as err:
             self.process = subprocess.Popen(
-                list(command_prefix) + [program],
+                list(command_prefix) + EMULATOR + [program],
                 cwd=folder,
                 env=env,
                 stdin=subprocess.DEVNULL,
@@ -508,8 +513,9 @@ class Game:
                 raise DriverError("no window named %s" % WINDOW_TITLE)
             env = dict(os.environ, DISPLAY=self.xserver.display)
             found = subprocess.run(
-                # Only a window on the screen: sdl12-compat may make and drop
-                # one before the one the game plays in.
+                # Only a window already shown: sdl12-compat may make and drop
+                # one before the one the game plays in, and focusing one that
+                # is not yet viewable fails with BadMatch.
                 [XDOTOOL, "search", "--onlyvisible", "--pid", str(self.process.pid),
                  "--name", "^%s$" % WINDOW_TITLE],
                 env=env,

@@ -507,7 +507,10 @@ class InstallTest(GameTestCase):
             check=True,
             stdout=subprocess.DEVNULL,
         )
-        self.assertEqual(sorted(os.listdir(card)), ["font.ttf", "quorbellinax"])
+        self.assertEqual(
+            sorted(os.listdir(card)),
+            ["font.ttf", "quorbellinax", "quorbellinax.gpe", "quorbellinax.png"],
+        )
         with open(os.path.join(card, "font.ttf"), "rb") as installed, open(FONT, "rb") as built:
             self.assertEqual(installed.read(), built.read())
 

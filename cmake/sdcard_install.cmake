@@ -1,0 +1,27 @@
+# The folder for the SD card, laid out by `cmake --install` as the handheld's
+# menu expects it: the program, its font, the launcher the menu lists
+# (quorbellinax.gpe) and the launcher's 32×32 icon of the same base name.
+# `cmake --build <build> --target sdcard` zips it into <build>/quorbellinax-sdcard.zip.
+find_program(PYTHON3 python3 REQUIRED)
+set(SDCARD_ICON ${CMAKE_BINARY_DIR}/quorbellinax.png)
+add_custom_command(OUTPUT ${SDCARD_ICON}
+  COMMAND ${PYTHON3} ${PROJECT_SOURCE_DIR}/scripts/draw_icon.py png 32 ${SDCARD_ICON}
+  DEPENDS ${PROJECT_SOURCE_DIR}/scripts/draw_icon.py
+  COMMENT "Drawing the menu icon quorbellinax.png")
+add_custom_target(sdcard_icon ALL DEPENDS ${SDCARD_ICON})
+
+install(TARGETS quorbellinax RUNTIME DESTINATION .)
+install(FILES ${FONT_SOURCE} DESTINATION . RENAME font.ttf)
+install(PROGRAMS ${PROJECT_SOURCE_DIR}/packaging/sdcard/quorbellinax.gpe DESTINATION .)
+install(FILES ${SDCARD_ICON} DESTINATION .)
+
+# The zip holds one folder, quorbellinax/, to unpack onto the card as it is.
+set(SDCARD_STAGE ${CMAKE_BINARY_DIR}/sdcard)
+set(SDCARD_ZIP ${CMAKE_BINARY_DIR}/quorbellinax-sdcard.zip)
+add_custom_target(sdcard
+  COMMAND ${CMAKE_COMMAND} -E rm -rf ${SDCARD_STAGE} ${SDCARD_ZIP}
+  COMMAND ${CMAKE_COMMAND} --install ${CMAKE_BINARY_DIR} --prefix ${SDCARD_STAGE}/quorbellinax
+  COMMAND ${CMAKE_COMMAND} -E chdir ${SDCARD_STAGE} zip -q -r -X ${SDCARD_ZIP} quorbellinax
+  DEPENDS quorbellinax sdcard_icon
+  COMMENT "Zipping the SD-card folder into ${SDCARD_ZIP}"
+  VERBATIM)
