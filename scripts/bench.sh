@@ -4,7 +4,10 @@
 #    each screen, each next to the bare library calls of the same work, against
 #    the budgets below;
 #  - a long run of 20,000 frames of each screen, whose peak memory must not grow;
-#  - Google Benchmark's wall times (noisy on a shared machine; for reading only).
+#  - Google Benchmark's wall times (noisy on a shared machine; for reading only);
+#  - the desktop: the real program's CPU use in a virtual X server on classic
+#    SDL 1.2 and on sdl12-compat, paced and drawing back to back, and the step
+#    cadence of a held button.
 # Exits non-zero when a budget is missed, a plain frame draws a different
 # picture from its screen, or memory grows.
 set -euo pipefail
@@ -14,7 +17,8 @@ bash scripts/setup.sh
 build=build-bench
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DQUORBELLINAX_BENCH=ON \
   -DQUORBELLINAX_TESTS=OFF >/dev/null
-cmake --build "$build" -j "$(nproc)" --target instruction_counts long_run frame_bench >/dev/null
+cmake --build "$build" -j "$(nproc)" --target instruction_counts long_run frame_bench \
+  quorbellinax quorbellinax_back_to_back font >/dev/null
 bin="$build/bench"
 export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
 
@@ -109,6 +113,12 @@ done
 echo
 echo "== Wall time (Google Benchmark; a screen's time is that of 60 frames)"
 "$bin/frame_bench" --benchmark_min_time=0.2 2>/dev/null
+
+echo
+echo "== Desktop: CPU in a virtual X server, and the step cadence of a held button"
+source scripts/sdl-library.sh
+/usr/bin/python3 -B bench/desktop_bench.py "$build/run/quorbellinax" \
+  "$bin/quorbellinax_back_to_back" "$build/run/font.ttf" "$SDL12_COMPAT_DIR" || failed=1
 
 echo
 if [ "$failed" -ne 0 ]; then

@@ -14,6 +14,9 @@ packages=(
   # end-to-end tests and the headless demo: a virtual X server, key presses, screenshots,
   # and their Python driver with its window-close sender
   xvfb xauth xdotool x11-utils imagemagick python3 python3-xlib
+  # the desktop: sdl12-compat beside classic SDL 1.2 (both are tested), and a small
+  # window manager for the full-screen tests
+  libsdl1.2-compat evilwm
   # benchmarks, memory checks, sanitizers and fuzzing
   libbenchmark-dev valgrind clang libclang-rt-dev
   # the Debian package and its checks: a clean clone, Debian's build tools,

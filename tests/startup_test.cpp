@@ -39,6 +39,36 @@ const char firstRunSettings[] = "Volume=128\nStartScreenX=20\nStartScreenY=24\n"
 
 const std::vector<std::string> dummyDrivers = {"SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy"};
 
+// A sound device that cannot be opened: SDL's file-writing sound driver with its
+// file in a folder that does not exist. Both SDL 1.2 libraries start their
+// sound with it and fail only to open it, where a missing driver would already
+// fail SDL_Init on sdl12-compat.
+std::string unopenableSoundFile(const TempDir& folder) {
+  return folder.path() + "/no-such-folder/sound.raw";
+}
+
+// An environment variable set for one test and put back as it was.
+class ScopedSetting {
+ public:
+  ScopedSetting(const char* name, const std::string& value) : name_(name) {
+    const char* previous = getenv(name);
+    hadValue_ = previous != nullptr;
+    if (hadValue_) previous_ = previous;
+    setenv(name, value.c_str(), 1);
+  }
+  ~ScopedSetting() {
+    if (hadValue_)
+      setenv(name_, previous_.c_str(), 1);
+    else
+      unsetenv(name_);
+  }
+
+ private:
+  const char* name_;
+  bool hadValue_;
+  std::string previous_;
+};
+
 std::vector<std::string> withTv(bool onTv) {
   std::vector<std::string> environment = dummyDrivers;
   if (onTv) environment.push_back("GP2X_TVOUT=1");
@@ -100,9 +130,10 @@ TEST(ProgramStartFailure, WithoutAFontEndsAfterTheFontMessageAndWritesNoSettings
 TEST(ProgramStartFailure, WithoutSoundReportsItAndStillRuns) {
   TempDir folder;
   folder.addFont();
-  ProgramRun run =
-      runProgram(folder.path(), {"SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=no-such-sound-driver"},
-                 "Succesfully Loaded fonts\n", SIGTERM);
+  ProgramRun run = runProgram(folder.path(),
+                              {"SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=disk",
+                               "SDL_DISKAUDIOFILE=" + unopenableSoundFile(folder)},
+                              "Succesfully Loaded fonts\n", SIGTERM);
   const std::string before = startUpToJoystick(lcdMode) + "Failed to initialise sound!\n";
   const std::string after = "Succesfully initialized TTF\nSuccesfully Loaded fonts\n";
   ASSERT_EQ(run.out.compare(0, before.size(), before), 0) << run.out;
@@ -196,9 +227,8 @@ TEST(ScriptedStart, AfterAFailedStartTheGameRunsAgain) {
 TEST(ScriptedStart, WithoutSoundTheTitleMenuIsShown) {
   TempDir folder;
   folder.addFont();
-  const char* previousDriver = getenv("SDL_AUDIODRIVER");
-  const std::string restore = previousDriver ? previousDriver : "";
-  setenv("SDL_AUDIODRIVER", "no-such-sound-driver", 1);
+  ScopedSetting driver("SDL_AUDIODRIVER", "disk");
+  ScopedSetting file("SDL_DISKAUDIOFILE", unopenableSoundFile(folder));
   scripted::reset();
   scripted::addFrame(0);
   Box firstFrame = {0, 0, 0, 0};
@@ -206,10 +236,6 @@ TEST(ScriptedStart, WithoutSoundTheTitleMenuIsShown) {
     if (frame == 1) firstFrame = litBox(screen);
   });
   GameRun run = runScriptedGame();
-  if (previousDriver)
-    setenv("SDL_AUDIODRIVER", restore.c_str(), 1);
-  else
-    unsetenv("SDL_AUDIODRIVER");
 
   EXPECT_EQ(run.result, 0);
   EXPECT_EQ(audioOpen, 0);

@@ -1,6 +1,8 @@
 // Frame presentation: gameBuffer onto the black display buffer, then to the screen.
 #include "app/display.h"
 
+#include "platform/platform.h"
+
 SDL_Surface* screen = nullptr;
 SDL_Surface* gameBuffer = nullptr;
 SDL_Surface* displayBuffer = nullptr;
@@ -17,4 +19,5 @@ void presentFrame() {
   SDL_Rect origin = {0, 0, 0, 0};
   SDL_BlitSurface(displayBuffer, nullptr, screen, &origin);
   SDL_Flip(screen);
+  waitForNextFrame();
 }

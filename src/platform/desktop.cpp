@@ -1,95 +1,117 @@
-// The desktop stand-in for the handheld's SDL port: the keyboard plays joystick 0
-// and the environment variable GP2X_TVOUT=1 plays the TV output.
+// The desktop stand-in for the handheld's SDL port: the keyboard and any
+// gamepad play joystick 0, and the environment variable GP2X_TVOUT=1 plays the
+// TV output.
+#include "platform/desktop.h"
+
 #include <cstdlib>
 #include <cstring>
-
-#include "platform/platform.h"
+#include <deque>
 
 struct Pad {};
 
 namespace {
 
-Pad keyboardPad;
+constexpr int padButtonCount = 16;
+
+Pad desktopPad;
 bool padOpened = false;
-bool selectReleasePending = false;
+// For each pad button, the HoldSource bits of what holds it down.
+Uint8 holders[padButtonCount];
+// Pad events made but not yet handed out: one raw event can make several.
+std::deque<SDL_Event> pending;
 
-const char windowTitle[] = "QUORBELLINAX";
-
-// The handheld button for a key, or -1 for a key the pad does not have.
-int buttonForKey(SDLKey key) {
-  switch (key) {
-    case SDLK_UP: return buttonUp;
-    case SDLK_LEFT: return buttonLeft;
-    case SDLK_DOWN: return buttonDown;
-    case SDLK_RIGHT: return buttonRight;
-    case SDLK_RETURN:
-    case SDLK_KP_ENTER: return buttonStart;
-    case SDLK_ESCAPE: return buttonSelect;
-    case SDLK_LSHIFT:
-    case SDLK_RSHIFT: return buttonL;
-    case SDLK_z: return buttonA;
-    case SDLK_x: return buttonB;
-    case SDLK_c: return buttonX;
-    case SDLK_v: return buttonY;
-    default: return -1;
-  }
+void queueButtonEvent(Uint8 type, Uint8 button) {
+  SDL_Event event;
+  std::memset(&event, 0, sizeof event);
+  event.jbutton.type = type;
+  event.jbutton.which = 0;
+  event.jbutton.button = button;
+  event.jbutton.state = type == SDL_JOYBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+  pending.push_back(event);
 }
 
-void makeButtonEvent(SDL_Event* event, Uint8 type, int button) {
-  std::memset(event, 0, sizeof *event);
-  event->jbutton.type = type;
-  event->jbutton.which = 0;
-  event->jbutton.button = static_cast<Uint8>(button);
-  event->jbutton.state = type == SDL_JOYBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+// A button goes down when the first holder takes it and up when the last lets
+// go; a release of what was never seen pressed (Return after Alt+Enter) is no event.
+void applyChange(const ButtonChange& change) {
+  if (change.button >= padButtonCount) return;
+  Uint8 before = holders[change.button];
+  Uint8 after = change.held ? before | change.source : before & ~change.source;
+  holders[change.button] = after;
+  if (before == 0 && after != 0) queueButtonEvent(SDL_JOYBUTTONDOWN, change.button);
+  if (before != 0 && after == 0) queueButtonEvent(SDL_JOYBUTTONUP, change.button);
+}
+
+void addKeyChanges(const SDL_KeyboardEvent& key, ButtonChanges& changes) {
+  int button = buttonForKey(key.keysym.sym);
+  if (button < 0) return;
+  changes.push_back({static_cast<Uint8>(button), keyboardHold, key.type == SDL_KEYDOWN});
+}
+
+// Turns one raw SDL event into pad events on the pending queue.
+void translate(const SDL_Event& raw) {
+  ButtonChanges changes;
+  switch (raw.type) {
+    case SDL_QUIT:
+      // A window close arrives as Select pressed and released in the same
+      // drain, so every screen leaves through its own Select handling and the
+      // normal shutdown.
+      queueButtonEvent(SDL_JOYBUTTONDOWN, buttonSelect);
+      queueButtonEvent(SDL_JOYBUTTONUP, buttonSelect);
+      return;
+    case SDL_KEYDOWN:
+      if (isFullScreenKey(raw.key)) {
+        toggleFullScreen();
+        return;
+      }
+      addKeyChanges(raw.key, changes);
+      break;
+    case SDL_KEYUP: addKeyChanges(raw.key, changes); break;
+    case SDL_JOYBUTTONDOWN:
+    case SDL_JOYBUTTONUP:
+    case SDL_JOYHATMOTION:
+    case SDL_JOYAXISMOTION: addGamepadChanges(raw, changes); break;
+  }
+  for (const ButtonChange& change : changes) applyChange(change);
 }
 
 }  // namespace
 
 Pad* padOpen() {
+  std::memset(holders, 0, sizeof holders);
+  pending.clear();
+  openGamepads();
   padOpened = true;
-  return &keyboardPad;
+  return &desktopPad;
 }
 
-void padEnableEvents() {}
+void padEnableEvents() { SDL_JoystickEventState(SDL_ENABLE); }
 
 bool padIsOpen() { return padOpened; }
 
-void padClose(Pad*) { padOpened = false; }
+void padClose(Pad*) {
+  closeGamepads();
+  padOpened = false;
+}
 
 int pollEvent(SDL_Event* event) {
-  // A window close arrives as Select pressed and released in the same drain, so
-  // every screen leaves through its own Select handling and the normal shutdown.
-  if (selectReleasePending) {
-    selectReleasePending = false;
-    makeButtonEvent(event, SDL_JOYBUTTONUP, buttonSelect);
-    return 1;
-  }
   SDL_Event raw;
-  while (SDL_PollEvent(&raw)) {
-    if (raw.type == SDL_QUIT) {
-      selectReleasePending = true;
-      makeButtonEvent(event, SDL_JOYBUTTONDOWN, buttonSelect);
-      return 1;
-    }
-    if (raw.type != SDL_KEYDOWN && raw.type != SDL_KEYUP) continue;
-    int button = buttonForKey(raw.key.keysym.sym);
-    if (button < 0) continue;
-    makeButtonEvent(event, raw.type == SDL_KEYDOWN ? SDL_JOYBUTTONDOWN : SDL_JOYBUTTONUP, button);
-    return 1;
-  }
-  return 0;
+  while (pending.empty() && SDL_PollEvent(&raw)) translate(raw);
+  if (pending.empty()) return 0;
+  *event = pending.front();
+  pending.pop_front();
+  return 1;
 }
 
 Uint32 getTicks() { return SDL_GetTicks(); }
 
 extern "C" int queryTvOutput(SDL_Rect* size) {
   if (!SDL_WasInit(SDL_INIT_VIDEO)) return -1;
-  // The game's first call into the port after SDL_Init: name the window here,
-  // before the video mode opens it.
-  SDL_WM_SetCaption(windowTitle, windowTitle);
   const char* tv = std::getenv("GP2X_TVOUT");
   bool onTv = tv != nullptr && std::strcmp(tv, "1") == 0;
   size->w = onTv ? 360 : 320;
   size->h = onTv ? 288 : 240;
+  // The game's first call into the port after SDL_Init, right before it sets
+  // the video mode: the window takes its title, icon and scale here.
+  prepareWindow(size->w, size->h);
   return onTv ? 1 : 0;
 }

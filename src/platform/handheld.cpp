@@ -13,3 +13,5 @@ void padClose(Pad* pad) { SDL_JoystickClose(reinterpret_cast<SDL_Joystick*>(pad)
 int pollEvent(SDL_Event* event) { return SDL_PollEvent(event); }
 
 Uint32 getTicks() { return SDL_GetTicks(); }
+
+void waitForNextFrame() {}

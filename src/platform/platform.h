@@ -34,6 +34,11 @@ int pollEvent(SDL_Event* event);
 // Milliseconds since SDL started, wrapping at 32 bits.
 Uint32 getTicks();
 
+// Called once a frame is on the screen; returns when the next one may be drawn.
+// The desktop keeps to the display's refresh so that it idles between frames;
+// the handheld draws back to back, as its own port has always done.
+void waitForNextFrame();
+
 // Writes the physical display's size into size->w and size->h and returns 1 on
 // the interlaced TV output, 0 on the LCD, -1 (size untouched) before SDL's video
 // is initialised. On the handheld the SDL port itself provides it.

@@ -104,6 +104,9 @@ int pollEvent(SDL_Event* event) {
 
 Uint32 getTicks() { return script.clock; }
 
+// The script's clock moves only when the test says so.
+void waitForNextFrame() {}
+
 extern "C" int queryTvOutput(SDL_Rect* size) {
   if (!SDL_WasInit(SDL_INIT_VIDEO)) return -1;
   size->w = script.onTv ? 360 : 320;

@@ -20,6 +20,7 @@ XVFB = "/usr/bin/Xvfb"
 XDOTOOL = "/usr/bin/xdotool"
 IMPORT = "/usr/bin/import"
 CONVERT = "/usr/bin/convert"
+EVILWM = "/usr/bin/evilwm"
 
 WINDOW_TITLE = "QUORBELLINAX"
 GAME_WIDTH, GAME_HEIGHT = 320, 240
@@ -91,6 +92,27 @@ class Picture:
     def is_highlight(self, x, y):
         r, g, b = self.pixel(x, y)
         return b > 120 and b > r + 60 and b > g + 60
+
+    def reduce(self, scale):
+        """The picture made `scale` times smaller by nearest-neighbour sampling:
+        the top-left pixel of every square of scale x scale pixels."""
+        if scale == 1:
+            return self
+        rows = []
+        for y in range(0, self.height - scale + 1, scale):
+            row = self.rgb[3 * y * self.width : 3 * (y + 1) * self.width]
+            pixels = [row[i : i + 3] for i in range(0, len(row), 3 * scale)]
+            rows.append(b"".join(pixels[: self.width // scale]))
+        return Picture(self.width // scale, self.height // scale, b"".join(rows))
+
+    def enlarge(self, scale):
+        """The picture with every pixel made a square of scale x scale pixels."""
+        rows = []
+        for y in range(self.height):
+            row = self.rgb[3 * y * self.width : 3 * (y + 1) * self.width]
+            wide = b"".join(row[i : i + 3] * scale for i in range(0, len(row), 3))
+            rows.append(wide * scale)
+        return Picture(self.width * scale, self.height * scale, b"".join(rows))
 
     def crop(self, x, y, width, height):
         rows = []
@@ -281,12 +303,17 @@ def read_maze(picture):
 
 
 class XServer:
-    """Xvfb on a display number of its own choosing, so parallel runs never clash."""
+    """Xvfb on a display number of its own choosing, so parallel runs never clash.
+    The screen is 640x480 unless `size` says otherwise. With `window_manager`,
+    evilwm runs on it: SDL2, under sdl12-compat, needs one for full screen."""
 
-    def __init__(self):
+    def __init__(self, size=(640, 480), window_manager=False):
+        self.size = size
+        self.window_manager = None
         read_end, write_end = os.pipe()
         self.process = subprocess.Popen(
-            [XVFB, "-displayfd", str(write_end), "-screen", "0", "640x480x24", "-nolisten", "tcp", "-noreset"],
+            [XVFB, "-displayfd", str(write_end), "-screen", "0", "%dx%dx24" % size,
+             "-nolisten", "tcp", "-noreset"],
             pass_fds=(write_end,),
             stdout=subprocess.DEVNULL,
             stderr=subprocess.DEVNULL,
@@ -301,8 +328,46 @@ class XServer:
                     raise DriverError("Xvfb did not start")
                 number += chunk
         self.display = ":" + number.decode().strip()
+        if window_manager:
+            self._start_window_manager()
+
+    def _start_window_manager(self):
+        # The server's built-in font, as Xvfb has no others.
+        self.window_manager = subprocess.Popen(
+            [EVILWM, "-fn", "fixed"],
+            env=dict(os.environ, DISPLAY=self.display),
+            stdout=subprocess.DEVNULL,
+            stderr=subprocess.DEVNULL,
+        )
+        from Xlib import display
+
+        connection = display.Display(self.display)
+        try:
+            check = connection.intern_atom("_NET_SUPPORTING_WM_CHECK")
+            deadline = time.monotonic() + SCREEN_TIMEOUT
+            while connection.screen().root.get_full_property(check, 0) is None:
+                if self.window_manager.poll() is not None or time.monotonic() > deadline:
+                    raise DriverError("the window manager did not start")
+                time.sleep(0.05)
+        finally:
+            connection.close()
+
+    def screenshot(self):
+        """The whole screen, as the player sees it."""
+        from Xlib import X, display
+
+        connection = display.Display(self.display)
+        try:
+            width, height = self.size
+            image = connection.screen().root.get_image(0, 0, width, height, X.ZPixmap, 0xFFFFFFFF)
+            return picture_from_zpixmap(width, height, image.data)
+        finally:
+            connection.close()
 
     def close(self):
+        if self.window_manager is not None:
+            self.window_manager.terminate()
+            self.window_manager.wait()
         self.process.terminate()
         try:
             self.process.wait(timeout=30)
@@ -349,10 +414,13 @@ class Game:
         command_prefix=(),
         stdout=None,
         program="./quorbellinax",
+        picture_scale=1,
     ):
         self.xserver = xserver
         self.folder = folder
         self.tv = tv
+        # How many times larger than the game's picture the window shows it.
+        self.picture_scale = picture_scale
         self.window = None
         # When a list, every screenshot goes into it with its time (for the demo).
         self.recording = None
@@ -365,7 +433,11 @@ class Game:
         env.pop("GP2X_TVOUT", None)
         if tv:
             env["GP2X_TVOUT"] = "1"
+        # The pictures are read at the game's own size unless a test asks for
+        # the window's own scale (an environment value of None unsets it).
+        env["QUORBELLINAX_SCALE"] = "1"
         env.update(environment or {})
+        env = {name: value for name, value in env.items() if value is not None}
         self.out_path = os.path.join(self.log_dir, "out.txt")
         self.err_path = os.path.join(self.log_dir, "err.txt")
         with open(self.out_path, "wb") as out, open(self.err_path, "wb") as err:
@@ -409,6 +481,11 @@ class Game:
     def __exit__(self, *exc):
         self.close()
 
+    def runs_on_sdl12_compat(self):
+        """Whether the running game has loaded sdl12-compat rather than classic SDL 1.2."""
+        with open("/proc/%d/maps" % self.process.pid) as maps:
+            return "sdl12-compat/libSDL-1.2" in maps.read()
+
     # -- the window --
 
     def _xdotool(self, *args, timeout=SCREEN_TIMEOUT):
@@ -436,8 +513,9 @@ class Game:
                 raise DriverError("no window named %s" % WINDOW_TITLE)
             env = dict(os.environ, DISPLAY=self.xserver.display)
             found = subprocess.run(
-                # Only a window already shown: focusing one that is not yet
-                # viewable fails with BadMatch, which a slow (emulated) game shows.
+                # Only a window already shown: sdl12-compat may make and drop
+                # one before the one the game plays in, and focusing one that
+                # is not yet viewable fails with BadMatch.
                 [XDOTOOL, "search", "--onlyvisible", "--pid", str(self.process.pid),
                  "--name", "^%s$" % WINDOW_TITLE],
                 env=env,
@@ -447,7 +525,7 @@ class Game:
                 self.window = found[0].decode()
             else:
                 time.sleep(0.1)
-        # There is no window manager: the focus goes where the driver puts it.
+        # Without a window manager the focus goes only where the driver puts it.
         self._xdotool("windowfocus", "--sync", self.window)
         return self.window
 
@@ -477,6 +555,34 @@ class Game:
             self.recording.append((time.monotonic(), picture))
         return picture
 
+    def window_icon(self):
+        """The window's icon as the window manager gets it: SDL2 (under
+        sdl12-compat) gives _NET_WM_ICON's ARGB pixels, classic SDL 1.2 a
+        pixmap in the window's hints. None when the window has no icon."""
+        from Xlib import X, display
+
+        connection = display.Display(self.xserver.display)
+        try:
+            window = connection.create_resource_object("window", int(self.window))
+            net_icon = window.get_full_property(
+                connection.intern_atom("_NET_WM_ICON"), X.AnyPropertyType
+            )
+            if net_icon is not None:
+                width, height = net_icon.value[0], net_icon.value[1]
+                argb = net_icon.value[2 : 2 + width * height]
+                rgb = b"".join(bytes(((p >> 16) & 255, (p >> 8) & 255, p & 255)) for p in argb)
+                return Picture(width, height, rgb)
+            hints = window.get_wm_hints()
+            if hints is None or not hints.icon_pixmap.id:
+                return None
+            geometry = hints.icon_pixmap.get_geometry()
+            image = hints.icon_pixmap.get_image(
+                0, 0, geometry.width, geometry.height, X.ZPixmap, 0xFFFFFFFF
+            )
+            return picture_from_zpixmap(geometry.width, geometry.height, image.data)
+        finally:
+            connection.close()
+
     def import_screenshot(self):
         """The whole window taken with ImageMagick's import."""
         env = dict(os.environ, DISPLAY=self.xserver.display)
@@ -493,7 +599,7 @@ class Game:
     def view(self, screenshot=None, offset=None):
         """The 320x240 game picture inside the window, at the given offset
         (the TV default when on the TV output)."""
-        screenshot = screenshot or self.screenshot()
+        screenshot = (screenshot or self.screenshot()).reduce(self.picture_scale)
         if offset is None:
             offset = (20, 24) if self.tv else (0, 0)
         return screenshot.crop(offset[0], offset[1], GAME_WIDTH, GAME_HEIGHT)

@@ -3,6 +3,8 @@ demo, both played by the end-to-end tests' driver in a virtual X server.
 
     showcase.py screenshots RUN_DIR DOCS_DIR   menu.png, maze.png and win.png
     showcase.py demo RUN_DIR GIF               a short game as an animated GIF
+    showcase.py window RUN_DIR PNG             the menu in the window at its own
+                                               scale on a 1920x1080 screen
 
 RUN_DIR is the ready-to-run folder (the program and font.ttf); the game plays
 in a temporary copy of it, so the folder's settings file is left alone.
@@ -148,6 +150,30 @@ def make_demo(run_dir, gif_path):
     print("The demo, %d frames: %s" % (len(frames), gif_path))
 
 
+def make_window_screenshot(run_dir, png_path):
+    """The menu in the window as a desktop player first sees it: at the scale
+    the game chooses for a 1920x1080 screen, on the SDL library the caller's
+    environment picks."""
+    folder = tempfile.mkdtemp(prefix="quorbellinax-show-")
+    driver.prepare_folder(
+        os.path.join(run_dir, "quorbellinax"), os.path.join(run_dir, "font.ttf"), folder
+    )
+    xserver = XServer((1920, 1080))
+    try:
+        game = Game(xserver, folder, environment={"QUORBELLINAX_SCALE": None})
+        try:
+            game.find_window()
+            window = game.wait_for("the menu", lambda w: is_menu(w.reduce(3)) and w,
+                                   whole_window=True)
+            save(window, png_path)
+        finally:
+            game.close()
+    finally:
+        xserver.close()
+        shutil.rmtree(folder, ignore_errors=True)
+    print(png_path)
+
+
 def pause(game, seconds):
     """Lets the recording see the screen for a while."""
     end = time.monotonic() + seconds
@@ -179,6 +205,8 @@ def main(arguments):
         make_screenshots(arguments[1], arguments[2])
     elif len(arguments) == 3 and arguments[0] == "demo":
         make_demo(arguments[1], arguments[2])
+    elif len(arguments) == 3 and arguments[0] == "window":
+        make_window_screenshot(arguments[1], arguments[2])
     else:
         sys.exit(__doc__)
 

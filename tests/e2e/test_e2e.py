@@ -15,6 +15,7 @@ import signal
 import subprocess
 import sys
 import tempfile
+import time
 import unittest
 
 import game_driver as driver
@@ -284,6 +285,139 @@ class ShutdownTest(GameTestCase):
                 self.assertEqual(game.stdout(), LCD_START)
                 self.assertEqual(game.stderr(), "")
                 self.assertEqual(self.read(folder, "settings.dat"), DEFAULT_SETTINGS)
+
+
+SOURCE_DIR = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+
+
+def drawn_icon(folder):
+    """The game's 32x32 icon as the icon script draws it."""
+    path = os.path.join(folder, "icon.png")
+    subprocess.run(
+        [sys.executable, os.path.join(SOURCE_DIR, "scripts", "draw_icon.py"), "png", "32", path],
+        check=True,
+    )
+    ppm = subprocess.run([driver.CONVERT, path, "ppm:-"], check=True, capture_output=True).stdout
+    return driver.Picture.from_ppm(ppm)
+
+
+def scaled_picture_at(picture, reference, scale, x, y):
+    """Whether `picture` shows the 320x240 `reference` at (x, y), each game
+    pixel a sharp square of scale x scale, with nothing else lit around it."""
+    width, height = 320 * scale, 240 * scale
+    if x + width > picture.width or y + height > picture.height:
+        return False
+    shown = picture.crop(x, y, width, height)
+    if shown.rgb != reference.enlarge(scale).rgb:
+        return False
+    box = reference.lit_box()
+    scaled_box = (x + box[0] * scale, y + box[1] * scale, box[2] * scale, box[3] * scale)
+    return picture.lit_box() == scaled_box
+
+
+class DesktopWindowTest(GameTestCase):
+    SCREEN = (1920, 1080)
+
+    def wait_for_screen(self, game, what, test):
+        deadline = time.monotonic() + driver.SCREEN_TIMEOUT
+        while not test(game.xserver.screenshot()):
+            if game.process.poll() is not None or time.monotonic() > deadline:
+                raise driver.DriverError("the screen never showed %s" % what)
+            time.sleep(0.05)
+
+    def tap_until_screen(self, game, key, what, test):
+        """Taps `key` until the screen passes `test`: on a busy machine a tap
+        can come too early for a window that has just gone full screen."""
+        deadline = time.monotonic() + driver.SCREEN_TIMEOUT
+        while time.monotonic() < deadline:
+            game.tap(key)
+            settled = time.monotonic() + 1.0
+            while time.monotonic() < settled:
+                if test(game.xserver.screenshot()):
+                    return
+                time.sleep(0.05)
+        raise driver.DriverError("the screen never showed %s" % what)
+
+    def reference_menu(self):
+        """The menu at the game's own size, as this library draws it."""
+        game = self.start(self.folder("reference"))
+        menu = game.wait_for("the title menu", lambda p: is_menu(p) and p)
+        self.quit_from_menu(game)
+        return menu
+
+    def test_the_window_has_the_games_title_and_icon(self):
+        game = self.start(self.folder())
+        game.wait_for("the title menu", is_menu)
+        # find_window found it by its title, QUORBELLINAX.
+        icon = game.window_icon()
+        self.assertIsNotNone(icon, "the window has no icon")
+        expected = drawn_icon(self.workspace)
+        self.assertEqual((icon.width, icon.height), (32, 32))
+        self.assertEqual(icon.rgb, expected.rgb)
+        self.quit_from_menu(game)
+
+    def test_the_window_is_scaled_and_full_screen_keeps_the_picture_whole(self):
+        menu = self.reference_menu()
+        xserver = XServer(self.SCREEN, window_manager=True)
+        self.addCleanup(xserver.close)
+        folder = self.folder()
+        game = Game(xserver, folder, environment={"QUORBELLINAX_SCALE": None})
+        self.addCleanup(game.close)
+        game.find_window()
+        # sdl12-compat scales the window to 80% of the screen at most and full
+        # screen at the largest whole number that fits; classic SDL 1.2 shows
+        # the picture at its own size in both.
+        window_scale, full_scale = (3, 4) if game.runs_on_sdl12_compat() else (1, 1)
+        in_window = lambda picture: picture.reduce(window_scale)
+        full_x = (self.SCREEN[0] - 320 * full_scale) // 2
+        full_y = (self.SCREEN[1] - 240 * full_scale) // 2
+
+        window = game.wait_for("the scaled menu", lambda w: w.width == 320 * window_scale and w,
+                               whole_window=True)
+        self.assertEqual((window.width, window.height), (320 * window_scale, 240 * window_scale))
+        game.wait_for("the menu", lambda w: scaled_picture_at(w, menu, window_scale, 0, 0),
+                      whole_window=True)
+        self.assertEqual(in_window(game.screenshot()).rgb, menu.rgb)
+
+        game.tap("F11")
+        self.wait_for_screen(game, "the full-screen menu",
+                             lambda s: scaled_picture_at(s, menu, full_scale, full_x, full_y))
+        # The game plays on in full screen: a maze, and the player moved (a
+        # tap stretched by a busy machine may move it by more than one cell).
+        full_size = (320 * full_scale, 240 * full_scale)
+        on_screen = lambda s: s.crop(full_x, full_y, *full_size).reduce(full_scale)
+        self.tap_until_screen(game, "Return", "a maze", lambda s: read_maze(on_screen(s)))
+        maze = read_maze(on_screen(xserver.screenshot()))
+        self.assertEqual((maze.width, maze.height, maze.player), (10, 10, (9, 9)))
+        key = "Left" if "left" not in maze.walls[(9, 9)] else "Up"
+        self.tap_until_screen(
+            game, key, "the player moved",
+            lambda s: driver.find_player(on_screen(s), 10, 10) not in (None, (9, 9)),
+        )
+
+        game.tap("F11")
+        game.wait_for("the window again", lambda w: w.width == 320 * window_scale and w,
+                      whole_window=True)
+
+        def same_maze_played_on(window):
+            shown = read_maze(in_window(window))
+            return (
+                shown is not None
+                and shown.walls == maze.walls
+                and shown.player != (9, 9)
+                and scaled_picture_at(window, in_window(window), window_scale, 0, 0)
+            )
+
+        game.wait_for("the maze in the window", same_maze_played_on, whole_window=True)
+        # Held until the menu shows, so that the release reaches the menu.
+        game.key_down("Escape")
+        game.wait_for("the menu", lambda w: is_menu(in_window(w)), whole_window=True)
+        game.key_up("Escape")
+        game.tap("Escape")
+        self.assertEqual(game.wait_exit(), 0)
+        self.assertEqual(game.stdout(), LCD_START)
+        self.assertEqual(game.stderr(), "")
+        self.assertEqual(self.read(folder, "settings.dat"), DEFAULT_SETTINGS)
 
 
 class ClosedOutputTest(GameTestCase):

@@ -1,0 +1,5 @@
+// The desktop without its frame pacing: each frame follows the last at once,
+// as the game drew before it kept to the display. Only the benchmarks link it.
+#include "platform/platform.h"
+
+void waitForNextFrame() {}

@@ -1,0 +1,145 @@
+"""The desktop's CPU use and the held-button step cadence, measured on the real
+program in a virtual X server (1920x1080) on each SDL 1.2 library.
+
+    desktop_bench.py PACED BACK_TO_BACK FONT SDL12_COMPAT_DIR
+
+PACED is the game as built; BACK_TO_BACK the same game drawing each frame as
+soon as the last is out. CPU is the process's own time (user + system, from
+/proc) over 5 s on the title menu and standing in a 63x47 maze, the median of
+three runs: a busy machine stretches wall time, much less the time the process
+itself spends. The cadence is the time between the width's changes while Right
+is held on the menu, read from screenshots taken as fast as they come.
+Exits non-zero when classic SDL 1.2 at 1x takes more than 10% of a core, or
+sdl12-compat at its own scale more than a third of drawing back to back.
+"""
+
+import os
+import statistics
+import sys
+import time
+
+sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "tests", "e2e"))
+
+import game_driver as driver  # noqa: E402
+from game_driver import Game, XServer, is_menu, menu_selection, read_maze  # noqa: E402
+from showcase import choose_size  # noqa: E402
+
+SCREEN = (1920, 1080)
+SECONDS = 5.0
+RUNS = 3
+CLASSIC_BUDGET = 0.10
+COMPAT_BUDGET = 1 / 3
+
+
+def cpu_seconds(pid):
+    with open("/proc/%d/stat" % pid) as f:
+        fields = f.read().rsplit(")", 1)[1].split()
+    return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
+
+
+def share_of_a_core(game):
+    before, start = cpu_seconds(game.process.pid), time.monotonic()
+    time.sleep(SECONDS)
+    return (cpu_seconds(game.process.pid) - before) / (time.monotonic() - start)
+
+
+def start(program, font, library_dir, scale=None):
+    """The game on a fresh 1920x1080 screen, on the given library (classic SDL
+    1.2 when empty), at the given scale or else the window's own."""
+    folder = driver.prepare_folder(program, font)
+    xserver = XServer(SCREEN)
+    shown_at = int(scale) if scale else 3 if library_dir else 1
+    environment = {"QUORBELLINAX_SCALE": scale, "LD_LIBRARY_PATH": library_dir}
+    game = Game(xserver, folder, environment=environment, picture_scale=shown_at)
+    game.find_window()
+    return game
+
+
+def stop(game):
+    game.close()
+    game.xserver.close()
+
+
+def cpu_figures(program, font, library_dir, scale):
+    """Median shares of a core on the menu and in a 63x47 maze."""
+    menu, maze = [], []
+    for _ in range(RUNS):
+        game = start(program, font, library_dir, scale)
+        try:
+            game.wait_for("the title menu", is_menu)
+            menu.append(share_of_a_core(game))
+            # The largest maze: the heaviest frame.
+            choose_size(game, 2, "Right")
+            choose_size(game, 3, "Right")
+            game.tap("Return")
+            shown = game.wait_for("a maze", read_maze)
+            if (shown.width, shown.height) != (63, 47):
+                raise driver.DriverError("the maze is %dx%d" % (shown.width, shown.height))
+            maze.append(share_of_a_core(game))
+        finally:
+            stop(game)
+    return statistics.median(menu), statistics.median(maze)
+
+
+def step_cadence(program, font, library_dir):
+    """The times in ms between the width's steps with Right held on the menu."""
+    game = start(program, font, library_dir, "1")
+    try:
+        game.wait_for("the title menu", is_menu)
+        game.tap("Down")
+        game.wait_for("the width selected", lambda p: menu_selection(p) == 2)
+        changes = []
+        last = game.view().rgb
+        game.key_down("Right")
+        deadline = time.monotonic() + 3.0
+        while time.monotonic() < deadline:
+            now = game.view().rgb
+            if now != last:
+                changes.append(time.monotonic())
+                last = now
+        game.key_up("Right")
+    finally:
+        stop(game)
+    # The first change is the press itself.
+    return [1000 * (b - a) for a, b in zip(changes[1:], changes[2:])]
+
+
+def main():
+    paced, back_to_back, font, compat_dir = sys.argv[1:5]
+    failed = False
+    print("%-48s %8s %8s" % ("CPU, share of one core (median of %d)" % RUNS, "menu", "63x47"))
+    rows = [
+        ("classic SDL 1.2, 1x, paced", paced, "", "1"),
+        ("classic SDL 1.2, 1x, back to back", back_to_back, "", "1"),
+        ("sdl12-compat, its own scale (3x), paced", paced, compat_dir, None),
+        ("sdl12-compat, its own scale (3x), back to back", back_to_back, compat_dir, None),
+    ]
+    figures = {}
+    for name, program, library_dir, scale in rows:
+        figures[name] = cpu_figures(program, font, library_dir, scale)
+        print("%-48s %7.1f%% %7.1f%%" % (name, 100 * figures[name][0], 100 * figures[name][1]))
+
+    classic = figures[rows[0][0]]
+    compat, compat_full = figures[rows[2][0]], figures[rows[3][0]]
+    ratios = [paced / full for paced, full in zip(compat, compat_full)]
+    print("sdl12-compat paced / back to back: menu %.2f, maze %.2f (budget %.2f)"
+          % (ratios[0], ratios[1], COMPAT_BUDGET))
+    if max(classic) > CLASSIC_BUDGET:
+        print("MISSED: classic SDL 1.2 at 1x takes more than %d%% of a core"
+              % (100 * CLASSIC_BUDGET))
+        failed = True
+    if max(ratios) > COMPAT_BUDGET:
+        print("MISSED: sdl12-compat takes more than a third of drawing back to back")
+        failed = True
+
+    print()
+    print("Step cadence of a held Right on the menu, ms between steps")
+    for name, library_dir in (("classic SDL 1.2", ""), ("sdl12-compat", compat_dir)):
+        gaps = step_cadence(paced, font, library_dir)
+        print("%-16s median %5.1f  min %5.1f  max %5.1f  (%d steps)"
+              % (name, statistics.median(gaps), min(gaps), max(gaps), len(gaps)))
+    return 1 if failed else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,68 @@
+// The pieces of the desktop stand-in, shared between its files and its tests:
+// keys and gamepads as pad buttons, the window, and the frame pacing.
+#ifndef PLATFORM_DESKTOP_H
+#define PLATFORM_DESKTOP_H
+
+#include <SDL.h>
+
+#include <vector>
+
+#include "platform/platform.h"
+
+// What holds a pad button down. A button held from two places (an arrow key and
+// the d-pad, say) stays down until the last of them lets go.
+enum HoldSource : Uint8 {
+  keyboardHold = 1,
+  gamepadButtonHold = 2,
+  gamepadHatHold = 4,
+  gamepadStickHold = 8,
+};
+
+struct ButtonChange {
+  Uint8 button;
+  HoldSource source;
+  bool held;
+};
+
+using ButtonChanges = std::vector<ButtonChange>;
+
+// Keyboard: the pad button a key plays, or -1 for a key the pad does not have.
+int buttonForKey(SDLKey key);
+// F11 and Alt+Enter switch between the window and full screen.
+bool isFullScreenKey(const SDL_KeyboardEvent& key);
+
+// Gamepads. sdl12-compat's game-controller mode numbers every known
+// controller's buttons the same way; elsewhere they come as the pad's driver
+// numbers them.
+enum class GamepadLayout { controller, raw };
+
+void openGamepads();
+void closeGamepads();
+// For tests: read the buttons as this layout numbers them.
+void useGamepadLayout(GamepadLayout layout);
+// Appends what a joystick event does to the pad's buttons.
+void addGamepadChanges(const SDL_Event& event, ButtonChanges& changes);
+
+// The window.
+bool onSdl12Compat();
+// The largest whole-number scale at which the picture takes at most 80% of the
+// screen's width and height; 1 when the screen's size is unknown (0).
+int chooseWindowScale(int pictureWidth, int pictureHeight, int screenWidth, int screenHeight);
+// The player's QUORBELLINAX_SCALE: a whole number from 1 to maxWindowScale, or 0.
+constexpr int maxWindowScale = 16;
+int parseWindowScale(const char* text);
+// The title, the icon and the scale, set before the video mode opens the window.
+void prepareWindow(int pictureWidth, int pictureHeight);
+void toggleFullScreen();
+
+// Frame pacing: the time between frames at a display refresh rate in Hz, 60 Hz
+// when the rate is unknown (0 or less).
+double framePeriodMs(int refreshHz);
+
+// Reaches SDL2 under sdl12-compat, where SDL 1.2's calls cannot say enough:
+// the display's refresh rate (0 when unknown, or on classic SDL 1.2) and
+// whole-number scaling of the picture.
+int sdl2RefreshRate();
+void sdl2KeepWholeNumberScale();
+
+#endif

@@ -1,0 +1,110 @@
+// The game's window on the desktop: its title and icon, the whole-number scale
+// that makes the picture big enough to see, and full screen.
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/desktop.h"
+#include "window_icon.h"
+
+namespace {
+
+const char windowTitle[] = "QUORBELLINAX";
+const char scaleSetting[] = "QUORBELLINAX_SCALE";
+
+// sdl12-compat reports itself as SDL 1.2.50 or later.
+constexpr int firstCompatPatch = 50;
+
+void setIcon() {
+  SDL_Surface* icon =
+      SDL_CreateRGBSurface(SDL_SWSURFACE, iconSize, iconSize, 32, 0xFF0000, 0x00FF00, 0x0000FF, 0);
+  if (!icon) return;
+  SDL_LockSurface(icon);
+  for (int row = 0; row < iconSize; ++row) {
+    std::memcpy(static_cast<Uint8*>(icon->pixels) + row * icon->pitch, iconPixels + row * iconSize,
+                iconSize * sizeof(Uint32));
+  }
+  SDL_UnlockSurface(icon);
+  // Both libraries keep a copy of their own.
+  SDL_WM_SetIcon(icon, nullptr);
+  SDL_FreeSurface(icon);
+}
+
+int screenScale(int pictureWidth, int pictureHeight) {
+  // Before the video mode is set, SDL reports the desktop's size here.
+  const SDL_VideoInfo* info = SDL_GetVideoInfo();
+  int screenWidth = info ? info->current_w : 0;
+  int screenHeight = info ? info->current_h : 0;
+  return chooseWindowScale(pictureWidth, pictureHeight, screenWidth, screenHeight);
+}
+
+int playerScale() {
+  const char* text = std::getenv(scaleSetting);
+  if (text == nullptr) return 0;
+  int scale = parseWindowScale(text);
+  if (scale == 0) {
+    std::fprintf(stderr, "%s=%s is not a whole number from 1 to %d; using the screen's scale\n",
+                 scaleSetting, text, maxWindowScale);
+  }
+  return scale;
+}
+
+// sdl12-compat scales the window itself when told before the video mode is
+// set; a value the player gave it directly stays.
+void scaleWindow(int pictureWidth, int pictureHeight) {
+  int scale = playerScale();
+  if (!onSdl12Compat()) {
+    if (scale > 1) {
+      std::fprintf(stderr, "%s: classic SDL 1.2 shows the window at 1x; sdl12-compat scales it\n",
+                   scaleSetting);
+    }
+    return;
+  }
+  if (scale == 0) scale = screenScale(pictureWidth, pictureHeight);
+  char text[8];
+  std::snprintf(text, sizeof text, "%d", scale);
+  setenv("SDL12COMPAT_WINDOW_SCALING", text, 0);
+  // sdl12-compat reads its scale method when SDL starts, before the game asks
+  // anything of the stand-in; SDL2 reads its own when the window's picture is
+  // made, which is still to come.
+  if (std::getenv("SDL12COMPAT_SCALE_METHOD") == nullptr) {
+    setenv("SDL12COMPAT_SCALE_METHOD", "nearest", 0);
+    setenv("SDL_RENDER_SCALE_QUALITY", "nearest", 0);
+  }
+}
+
+}  // namespace
+
+bool onSdl12Compat() {
+  const SDL_version* linked = SDL_Linked_Version();
+  return linked->major == 1 && linked->minor == 2 && linked->patch >= firstCompatPatch;
+}
+
+int chooseWindowScale(int pictureWidth, int pictureHeight, int screenWidth, int screenHeight) {
+  int scale = 1;
+  while (scale < maxWindowScale && 5 * (scale + 1) * pictureWidth <= 4 * screenWidth &&
+         5 * (scale + 1) * pictureHeight <= 4 * screenHeight) {
+    ++scale;
+  }
+  return scale;
+}
+
+int parseWindowScale(const char* text) {
+  char* end = nullptr;
+  long scale = std::strtol(text, &end, 10);
+  bool whole = end != text && *end == '\0' && text[0] >= '0' && text[0] <= '9';
+  return whole && scale >= 1 && scale <= maxWindowScale ? static_cast<int>(scale) : 0;
+}
+
+void prepareWindow(int pictureWidth, int pictureHeight) {
+  SDL_WM_SetCaption(windowTitle, windowTitle);
+  setIcon();
+  scaleWindow(pictureWidth, pictureHeight);
+}
+
+void toggleFullScreen() {
+  SDL_Surface* window = SDL_GetVideoSurface();
+  if (!window) return;
+  sdl2KeepWholeNumberScale();
+  SDL_WM_ToggleFullScreen(window);
+}
