@@ -20,6 +20,9 @@ endif()
 set(game_program_dir ${CMAKE_INSTALL_LIBEXECDIR}/quorbellinax)
 set(QUORBELLINAX_GAME_PROGRAM ${CMAKE_INSTALL_PREFIX}/${game_program_dir}/quorbellinax)
 set(QUORBELLINAX_SYSTEM_FONT ${FONT_SOURCE})
+# Debian keeps sdl12-compat in a folder of its own beside classic SDL 1.2; the
+# launcher prefers it when it is there.
+set(QUORBELLINAX_SDL12_COMPAT_DIR /usr/lib/${CMAKE_LIBRARY_ARCHITECTURE}/sdl12-compat)
 set(packaging_dir ${PROJECT_SOURCE_DIR}/packaging)
 set(system_dir ${CMAKE_BINARY_DIR}/system)
 

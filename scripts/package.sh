@@ -78,7 +78,12 @@ as_player=(setpriv --reuid="$player" --regid="$player" --init-groups --reset-env
 [ "$("${as_player[@]}" 'quorbellinax --version')" = "$package $version" ]
 
 echo "== playing it as $player"
-QUORBELLINAX_PLAYER=$player \
+# The launcher plays on sdl12-compat where it is installed, as scripts/setup.sh
+# installs it: the run folder's game, the reference, runs on it too.
+source scripts/sdl-library.sh
+LD_LIBRARY_PATH=$SDL12_COMPAT_DIR \
+  QUORBELLINAX_SDL12_COMPAT_DIR=$SDL12_COMPAT_DIR \
+  QUORBELLINAX_PLAYER=$player \
   QUORBELLINAX_PROGRAM="$work/reference/run/quorbellinax" \
   QUORBELLINAX_FONT="$work/reference/run/font.ttf" \
   /usr/bin/python3 -B "$work/src/tests/package/installed_game_test.py"

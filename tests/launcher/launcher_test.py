@@ -27,6 +27,7 @@ echo "pid=$$"
 echo "cwd=$(pwd -P)"
 echo "args=$#"
 echo "font=$(cat font.ttf)"
+echo "libraries=${LD_LIBRARY_PATH-}"
 exit "${FAKE_GAME_STATUS:-0}"
 """
 
@@ -43,6 +44,7 @@ class LauncherTestCase(unittest.TestCase):
         with open(self.font, "w") as f:
             f.write(FONT_TEXT)
         self.game = os.path.join(system, "the game")
+        self.sdl12_compat = os.path.join(system, "sdl12 compat")
         self.write_program(self.game, FAKE_GAME)
         with open(TEMPLATE) as f:
             launcher = f.read()
@@ -50,6 +52,7 @@ class LauncherTestCase(unittest.TestCase):
             "QUORBELLINAX_GAME_PROGRAM": self.game,
             "QUORBELLINAX_SYSTEM_FONT": self.font,
             "QUORBELLINAX_VERSION": "9.8",
+            "QUORBELLINAX_SDL12_COMPAT_DIR": self.sdl12_compat,
         }.items():
             launcher = launcher.replace("@%s@" % name, value)
         self.assertIsNone(re.search("@[A-Z_]+@", launcher), "a name the install fills in is left")
@@ -161,6 +164,29 @@ class FontLinkTest(LauncherTestCase):
         process, out, err, report = self.run_launcher(HOME=home)
         self.assertEqual(process.returncode, 0, err)
         self.assertEqual(report["font"], "the player's font")
+
+
+class SdlLibraryTest(LauncherTestCase):
+    def test_sdl12_compat_is_chosen_where_it_is_installed(self):
+        library = os.path.join(self.sdl12_compat, "libSDL-1.2.so.0")
+        cases = [
+            ("not installed", False, {}, ""),
+            ("not installed, the player's own path kept", False, {"LD_LIBRARY_PATH": "/opt/a b"}, "/opt/a b"),
+            ("installed", True, {}, self.sdl12_compat),
+            ("installed, before the player's own path", True, {"LD_LIBRARY_PATH": "/opt/a b"},
+             self.sdl12_compat + ":/opt/a b"),
+            ("installed, classic SDL 1.2 asked for", True, {"SDL_LIBRARY": "classic"}, ""),
+        ]
+        for what, installed, environment, libraries in cases:
+            with self.subTest(what):
+                if installed:
+                    os.makedirs(self.sdl12_compat, exist_ok=True)
+                    open(library, "w").close()
+                elif os.path.exists(library):
+                    os.remove(library)
+                process, out, err, report = self.run_launcher(HOME=self.home(), **environment)
+                self.assertEqual(process.returncode, 0, err)
+                self.assertEqual(report["libraries"], libraries)
 
 
 class ArgumentsAndStatusTest(LauncherTestCase):

@@ -19,6 +19,7 @@ import test_e2e  # noqa: E402
 from game_driver import Game, XServer, is_menu  # noqa: E402
 
 PLAYER = os.environ.get("QUORBELLINAX_PLAYER", "")
+SDL12_COMPAT_DIR = os.environ.get("QUORBELLINAX_SDL12_COMPAT_DIR", "")
 SYSTEM_FONT = "/usr/share/fonts/opentype/league-spartan/LeagueSpartan-Regular.otf"
 
 
@@ -61,6 +62,12 @@ class InstalledGameTest(test_e2e.GameTestCase):
 
         game = self.play_installed()
         first = game.wait_for("the title menu", lambda p: is_menu(p) and p, whole_window=True)
+        with open("/proc/%d/maps" % game.process.pid) as maps:
+            self.assertIn(
+                os.path.join(SDL12_COMPAT_DIR, "libSDL-1.2.so"),
+                maps.read(),
+                "the installed game does not play on sdl12-compat",
+            )
         self.assertEqual((first.width, first.height), (reference.width, reference.height))
         self.assertTrue(first.rgb == reference.rgb, "the installed game's menu differs from the built one's")
         self.quit_from_menu(game)
