@@ -56,6 +56,7 @@ frames=10
 mazes=20
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
+source scripts/budget.sh
 failed=0
 
 echo
@@ -104,23 +105,14 @@ perFrame() {
   echo $(((twice - once) / frames))
 }
 
-ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.3f", a / b }'; }
-share() { awk -v n="$1" 'BEGIN { printf "%.0f%%", 100 * n / 3300000 }'; }
-
 # row WHAT X86 ARM ARM-BASELINE BUDGET: a budget of "-" is shown, not checked.
 row() {
-  local what=$1 x86Count=$2 ours=$3 floor=$4 budget=$5 r verdict=""
+  local what=$1 x86Count=$2 ours=$3 floor=$4 budget=$5 r v
   r=$(ratio "$ours" "$floor")
-  if [ "$budget" != "-" ]; then
-    if awk -v r="$r" -v b="$budget" 'BEGIN { exit !(r <= b) }'; then
-      verdict="ok"
-    else
-      verdict="MISSED"
-      failed=1
-    fi
-  fi
+  v=$(verdict "$r" "$budget")
+  [ "$v" != MISSED ] || failed=1
   printf "%-24s %11s %11s %11s %7s %7s %-6s %s\n" "$what" "$x86Count" "$ours" "$floor" "$r" \
-    "$budget" "$verdict" "$(share "$ours")"
+    "$budget" "$v" "$(share "$ours")"
 }
 
 mazeRow() {

@@ -33,6 +33,7 @@ mazes=20
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
+source scripts/budget.sh
 failed=0
 
 # Instructions that callgrind counts inside measuredWork for one run.
@@ -58,23 +59,12 @@ perFrame() {
 
 # Prints one row; a budget of "-" is shown without being checked.
 row() {
-  local what=$1 ours=$2 floor=$3 budget=$4 share=$5
-  local ratio verdict=""
-  ratio=$(awk -v a="$ours" -v b="$floor" 'BEGIN { printf "%.3f", a / b }')
-  if [ "$budget" != "-" ]; then
-    if awk -v r="$ratio" -v b="$budget" 'BEGIN { exit !(r <= b) }'; then
-      verdict="ok"
-    else
-      verdict="MISSED"
-      failed=1
-    fi
-  fi
-  printf "%-26s %11s %11s %7s %7s %-6s %s\n" "$what" "$ours" "$floor" "$ratio" "$budget" \
-    "$verdict" "$share"
+  local what=$1 ours=$2 floor=$3 budget=$4 share=$5 r v
+  r=$(ratio "$ours" "$floor")
+  v=$(verdict "$r" "$budget")
+  [ "$v" != MISSED ] || failed=1
+  printf "%-26s %11s %11s %7s %7s %-6s %s\n" "$what" "$ours" "$floor" "$r" "$budget" "$v" "$share"
 }
-
-# A frame's instructions as a share of the handheld's 3.3 million cycles per frame.
-share() { awk -v n="$1" 'BEGIN { printf "%.0f%%", 100 * n / 3300000 }'; }
 
 # frameRow WHAT SCREEN [lcd|tv]: a screen's frame next to its plain frame.
 frameRow() {
