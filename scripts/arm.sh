@@ -135,7 +135,7 @@ frameRow() {
 echo
 echo "== Instructions per maze or per frame: x86-64 (callgrind) and ARM (qemu-arm)"
 printf "%-24s %11s %11s %11s %7s %7s %-6s %s\n" "what" "x86-64" "ARM" "ARM bare" "ratio" \
-  "budget" "" "of 3.3M"
+  "budget" "" "ARM / 3.3M"
 mazeRow "generateMaze 10x10" 10 10
 mazeRow "generateMaze 63x47" 63 47
 frameRow "play frame 63x47, LCD" play lcd

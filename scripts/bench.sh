@@ -81,7 +81,7 @@ echo "== Pictures: each plain frame draws what its screen draws"
 echo
 echo "== Instructions (callgrind), per maze or per frame"
 printf "%-26s %11s %11s %7s %7s %-6s %s\n" "what" "ours" "baseline" "ratio" "budget" "" \
-  "of 3.3M"
+  "x86-64 / 3.3M"
 # Each figure goes into a variable first, so that a failed run stops the script.
 generated10=$(perMaze generate 10 10)
 floor10=$(perMaze generator-floor 10 10)
