@@ -51,9 +51,6 @@ cmake --build "$x86" -j "$jobs" --target instruction_counts >/dev/null
 
 export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
 armCounts=$build/bench/instruction_counts
-frameBudget=1.05
-frames=10
-mazes=20
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 source scripts/budget.sh
@@ -76,14 +73,9 @@ countArm() {
 }
 
 countX86() {
-  if ! valgrind --tool=callgrind --toggle-collect=measuredWork \
-    --callgrind-out-file="$work/callgrind.out" "$x86/bench/instruction_counts" "$@" \
-    >"$work/run.log" 2>&1; then
-    echo "instruction_counts $* failed on x86-64:" >&2
-    cat "$work/run.log" >&2
-    exit 1
-  fi
-  echo "total $(awk '/^totals:/ { print $2 }' "$work/callgrind.out")"
+  local count
+  count=$(callgrindCount "$x86/bench/instruction_counts" "$@") || exit 1
+  echo "total $count"
 }
 
 total() { awk '$1 == "total" { print $2 }'; }
@@ -107,12 +99,10 @@ perFrame() {
 
 # row WHAT X86 ARM ARM-BASELINE BUDGET: a budget of "-" is shown, not checked.
 row() {
-  local what=$1 x86Count=$2 ours=$3 floor=$4 budget=$5 r v
-  r=$(ratio "$ours" "$floor")
-  v=$(verdict "$r" "$budget")
-  [ "$v" != MISSED ] || failed=1
-  printf "%-24s %11s %11s %11s %7s %7s %-6s %s\n" "$what" "$x86Count" "$ours" "$floor" "$r" \
-    "$budget" "$v" "$(share "$ours")"
+  local what=$1 x86Count=$2 ours=$3 floor=$4 budget=$5
+  judge "$ours" "$floor" "$budget"
+  printf "%-24s %11s %11s %11s %7s %7s %-6s %s\n" "$what" "$x86Count" "$ours" "$floor" \
+    "$ratioText" "$budget" "$verdictText" "$(share "$ours")"
 }
 
 mazeRow() {

@@ -22,31 +22,13 @@ cmake --build "$build" -j "$(nproc)" --target instruction_counts long_run frame_
 bin="$build/bench"
 export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
 
-# A frame may cost this many times the same library calls alone; a maze of
-# 63 × 47 this many times its floor (the grid reset and the same rand() draws).
-frameBudget=1.05
-generatorBudget=2.00
-# Frames per counted run: a screen run also holds the screen's entry, so each
-# figure is the difference between runs of 2 × frames and of frames.
-frames=10
-mazes=20
-
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 source scripts/budget.sh
 failed=0
 
 # Instructions that callgrind counts inside measuredWork for one run.
-count() {
-  if ! valgrind --tool=callgrind --toggle-collect=measuredWork \
-    --callgrind-out-file="$work/callgrind.out" "$bin/instruction_counts" "$@" \
-    >"$work/run.log" 2>&1; then
-    echo "instruction_counts $* failed:" >&2
-    cat "$work/run.log" >&2
-    exit 1
-  fi
-  awk '/^totals:/ { print $2 }' "$work/callgrind.out"
-}
+count() { callgrindCount "$bin/instruction_counts" "$@"; }
 
 perMaze() { echo $(($(count "$1" "$2" "$3" "$mazes") / mazes)); }
 
@@ -59,11 +41,10 @@ perFrame() {
 
 # Prints one row; a budget of "-" is shown without being checked.
 row() {
-  local what=$1 ours=$2 floor=$3 budget=$4 share=$5 r v
-  r=$(ratio "$ours" "$floor")
-  v=$(verdict "$r" "$budget")
-  [ "$v" != MISSED ] || failed=1
-  printf "%-26s %11s %11s %7s %7s %-6s %s\n" "$what" "$ours" "$floor" "$r" "$budget" "$v" "$share"
+  local what=$1 ours=$2 floor=$3 budget=$4 share=$5
+  judge "$ours" "$floor" "$budget"
+  printf "%-26s %11s %11s %7s %7s %-6s %s\n" "$what" "$ours" "$floor" "$ratioText" "$budget" \
+    "$verdictText" "$share"
 }
 
 # frameRow WHAT SCREEN [lcd|tv]: a screen's frame next to its plain frame.
