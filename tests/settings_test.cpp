@@ -760,13 +760,19 @@ class ProgramSave : public testing::TestWithParam<QuietSave> {};
 
 TEST_P(ProgramSave, PrintsNothingButTheStartUp) {
   const QuietSave& c = GetParam();
+  // The game runs from a copy that the ordinary user may start wherever the
+  // build folder is, even below a folder only root may enter.
+  TempDir programFolder;
+  chmod(programFolder.path().c_str(), 0755);
+  const std::string program = programFolder.path() + "/quorbellinax";
+  fs::copy_file(programPath, program);
   TempDir folder;
   folder.addFont();
   chmod(folder.path().c_str(), 0777);
   c.setUp(folder);
   const int status = inChild([&] {
     if (c.lockedForAnOrdinaryUser && !dropRoot()) return 2;
-    ProgramRun run = runProgram(folder.path(), dummyDrivers, fontsLoaded, SIGTERM);
+    ProgramRun run = runProgram(folder.path(), dummyDrivers, fontsLoaded, SIGTERM, program);
     if (run.out != normalStart) return 3;
     if (!run.err.empty()) return 4;
     return run.exitStatus == -1 ? 5 : run.exitStatus;

@@ -155,7 +155,7 @@ void readAvailable(int fd, std::string& into, bool& open) {
 }  // namespace
 
 ProgramRun runProgram(const std::string& folder, const std::vector<std::string>& environment,
-                      const std::string& waitFor, int signal) {
+                      const std::string& waitFor, int signal, const std::string& program) {
   int outPipe[2], errPipe[2];
   if (pipe(outPipe) != 0 || pipe(errPipe) != 0) throw std::runtime_error("pipe");
   pid_t child = fork();
@@ -166,7 +166,7 @@ ProgramRun runProgram(const std::string& folder, const std::vector<std::string>&
     close(errPipe[0]);
     if (chdir(folder.c_str()) != 0) _exit(127);
     for (const std::string& setting : environment) putenv(strdup(setting.c_str()));
-    execl(programPath, programPath, static_cast<char*>(nullptr));
+    execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
     _exit(127);
   }
   close(outPipe[1]);

@@ -85,10 +85,12 @@ struct ProgramRun {
   int signal;      // the signal that ended it, or 0
 };
 
-// Runs the built program in `folder` with `environment` added, waits for
-// `waitFor` to appear on its standard output (when not empty), then sends it
-// `signal` (when non-zero), and waits for it to end (at most 30 seconds).
+// Runs the built program (or a copy of it at `program`) in `folder` with
+// `environment` added, waits for `waitFor` to appear on its standard output
+// (when not empty), then sends it `signal` (when non-zero), and waits for it
+// to end (at most 30 seconds).
 ProgramRun runProgram(const std::string& folder, const std::vector<std::string>& environment,
-                      const std::string& waitFor = "", int signal = 0);
+                      const std::string& waitFor = "", int signal = 0,
+                      const std::string& program = programPath);
 
 #endif
