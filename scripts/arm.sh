@@ -37,6 +37,18 @@ runTests() {
   fi
 }
 
+# Some tests run the game as the user nobody, through qemu-arm, which then
+# reads the ARM program and the sysroot in this folder: let other users pass
+# through it (without listing it), as a fresh `mktemp -d` clone would not.
+if [ "$(id -u)" -eq 0 ]; then
+  chmod o+x .
+  if ! setpriv --reuid=nobody --regid=nogroup --clear-groups -- test -x "$root/sysroot" -a -x "$build"; then
+    echo "The user nobody cannot reach $root/sysroot: the tests that run the game as" >&2
+    echo "an ordinary user need every folder above it to let others pass (chmod o+x)." >&2
+    exit 1
+  fi
+fi
+
 echo "== Unit and behaviour tests under qemu-arm"
 runTests unit-tests -LE e2e
 echo
