@@ -9,8 +9,14 @@ bash scripts/setup.sh
 # Exported before the build too: test discovery runs the test programs.
 export ASAN_OPTIONS=detect_leaks=1:detect_stack_use_after_return=1:strict_string_checks=1:check_initialization_order=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-# Leaks inside the system's libraries only; see the file for why.
-export LSAN_OPTIONS=suppressions=$PWD/scripts/lsan-suppressions.txt:print_suppressions=0
+# Leaks inside the system's libraries only; see the file for why. Some tests run
+# the game as the user nobody, who must be able to read the file wherever this
+# checkout is, so they get a readable copy of it.
+suppressions=$(mktemp /tmp/quorbellinax-lsan-XXXXXX)
+trap 'rm -f "$suppressions"' EXIT
+cp scripts/lsan-suppressions.txt "$suppressions"
+chmod 644 "$suppressions"
+export LSAN_OPTIONS=suppressions=$suppressions:print_suppressions=0
 
 cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUORBELLINAX_SANITIZE=ON >/dev/null
 cmake --build build-asan -j "$(nproc)"
