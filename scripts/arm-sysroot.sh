@@ -5,44 +5,22 @@
 # Also fetches qemu-plugin.h for the installed qemu-arm into build-arm/qemu/.
 #
 # apt resolves the packages as if this were an empty armel system with a private
-# package list in build-arm/apt/, and only downloads them: the host's packages,
-# its dpkg database and its list of architectures stay as they are. The .deb
-# files stay cached in build-arm/apt/archives/, so a second run downloads nothing.
+# package list in build-arm/apt/ (scripts/private-apt.sh), and only downloads
+# them: nothing outside build-arm/ changes. The .deb files stay cached in
+# build-arm/apt/archives/, so a second run downloads nothing.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 root=$PWD/build-arm
 apt=$root/apt
 sysroot=$root/sysroot
-suite=$(. /etc/os-release && echo "$VERSION_CODENAME")
-keyring=/usr/share/keyrings/debian-archive-keyring.gpg
 packages=(libsdl1.2-dev libsdl-ttf2.0-dev libsdl-gfx1.2-dev libsdl-mixer1.2-dev
   libc6-dev "libstdc++-$(arm-linux-gnueabi-g++ -dumpversion | cut -d. -f1)-dev"
   libgtest-dev libbenchmark-dev)
 
-mkdir -p "$apt/lists/partial" "$apt/archives/partial" "$apt/cache"
-touch "$apt/status"
-# Debian's own archive, signed with Debian's keys; deb-src for qemu-plugin.h.
-{
-  for entry in "debian $suite" "debian $suite-updates" "debian-security $suite-security"; do
-    set -- $entry
-    echo "deb [signed-by=$keyring] http://deb.debian.org/$1 $2 main"
-    echo "deb-src [signed-by=$keyring] http://deb.debian.org/$1 $2 main"
-  done
-} >"$apt/sources.list"
-
-aptGet() {
-  apt-get -q -o Dir::Etc::sourcelist="$apt/sources.list" -o Dir::Etc::sourceparts=- \
-    -o Dir::State::lists="$apt/lists" -o Dir::State::status="$apt/status" \
-    -o Dir::Cache="$apt/cache" -o Dir::Cache::archives="$apt/archives" \
-    -o APT::Architecture=armel -o APT::Architectures::=armel \
-    -o APT::Sandbox::User="$(id -un)" -o Debug::NoLocking=1 "$@"
-}
-
-# The package lists are fetched again once a day at most.
-if [ -z "$(find "$apt/lists" -maxdepth 1 -name '*Packages*' -mtime -1 -print -quit)" ]; then
-  aptGet update >"$root/apt-update.log"
-fi
+source scripts/private-apt.sh
+privateApt "$apt" armel
+privateAptUpdate
 
 stamp=$sysroot/.packages
 aptGet install -y --download-only --no-install-recommends "${packages[@]}" >"$root/apt-install.log"
