@@ -419,6 +419,9 @@ struct PlacedSave {
 };
 void PrintTo(const PlacedSave& c, std::ostream* out) { *out << c.name; }
 
+// As long as a name in a folder may be, short of the pending file's suffix.
+const std::string longName(253, 'n');
+
 // clang-format off
 const PlacedSave placedSaves[] = {
     {"FirstSaveGetsTheUsualMode", SavedBy::anyone,
@@ -517,6 +520,14 @@ const PlacedSave placedSaves[] = {
        putFile(f, "settings.dat.tmp", "Volume=1\nStart", 0600);
      },
      {"settings.dat 0644 new"}},
+    // The link's target has a name so long that the pending name beside it
+    // would be longer than a name may be: the plain rewrite still fits.
+    {"LinkToALongNameIsWrittenThrough", SavedBy::anyone,
+     [](const TempDir& f) {
+       putFile(f, longName, oldFile, 0644);
+       putLink(f, "settings.dat", longName);
+     },
+     {longName + " 0644 new", "settings.dat -> " + longName}},
     {"FileWithASecondNameIsRewrittenUnderBoth", SavedBy::anyone,
      [](const TempDir& f) {
        putFile(f, "settings.dat", oldFile, 0644);
@@ -620,6 +631,47 @@ TEST(SettingsSave, KilledWhileSavingLeavesACompleteFile) {
   }
   // The kills must have landed while saves were being made, or nothing was tested.
   EXPECT_GT(changes, 0) << "in " << kills << " kills";
+}
+
+// Two games that end together (a desktop session closing sends both SIGTERM)
+// save into the same folder at once, and one of them may be killed half-way:
+// "./settings.dat" still holds one complete save of one of them, never an
+// empty file or another save's unfinished one.
+TEST(SettingsSave, TwoSavesAtOnceLeaveOneCompleteFile) {
+  constexpr int rounds = 150;
+  auto saved = [](int n) { return settingsText(n, 3 * n, -n); };
+  auto saveForever = [](int first) {
+    for (int n = first;; ++n) {
+      volume = n;
+      savedTvX = 3 * n;
+      savedTvY = -n;
+      saveSettings();
+    }
+  };
+  TempDir folder;
+  tvOutput = 0;
+  const int killWindowUs = std::max(30000, 4 * microsecondsPerSave());
+  folder.write("settings.dat", saved(0));
+  std::mt19937 random(20261215);
+  std::uniform_int_distribution<int> killAfterUs(0, killWindowUs);
+
+  std::fflush(nullptr);
+  const pid_t steady = fork();
+  if (steady == 0) saveForever(1);
+  std::string failure;
+  for (int round = 1; round <= rounds && failure.empty(); ++round) {
+    const pid_t killed = fork();
+    if (killed == 0) saveForever(round * 1000000);
+    std::this_thread::sleep_for(std::chrono::microseconds(killAfterUs(random)));
+    kill(killed, SIGKILL);
+    waitpid(killed, nullptr, 0);
+    const std::string now = folder.read("settings.dat");
+    if (now.rfind("Volume=", 0) != 0 || now != saved(std::atoi(now.c_str() + 7)))
+      failure = "after kill " + std::to_string(round) + " the file holds \"" + now + "\"";
+  }
+  kill(steady, SIGKILL);
+  waitpid(steady, nullptr, 0);
+  EXPECT_EQ(failure, "");
 }
 
 // ---------------------------------------------------------------------------

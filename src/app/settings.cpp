@@ -3,6 +3,7 @@
 
 #include <SDL_mixer.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -163,10 +164,13 @@ bool takeOwnerAndMode(int fd, const struct stat& old) {
 }
 
 // The reasons a pending file cannot be made that leave the plain rewrite a
-// chance: the folder may not be written, or the name is taken by something
-// that is not ours to remove. A full disk is not among them: there the
-// rewrite would empty the old file.
-bool pendingNameUnusable(int error) { return error == EACCES || error == EPERM || error == EEXIST; }
+// chance: the folder may not be written, the name is taken by something that
+// is not ours to remove, or the file's own name is already as long as a name
+// may be. A full disk is not among them: there the rewrite would empty the old
+// file.
+bool pendingNameUnusable(int error) {
+  return error == EACCES || error == EPERM || error == EEXIST || error == ENAMETOOLONG;
+}
 
 void discardPending(int fd, const std::string& pending) {
   close(fd);
@@ -209,6 +213,22 @@ bool replaceOrRewrite(const std::string& target) {
   return writePendingAndReplace(fd, pending, target);
 }
 
+// Two games that end together (a desktop session closing sends both SIGTERM)
+// share the pending name: without a lock, one save would remove the other's
+// unfinished file and the other would then put an empty one in place. The
+// lock on the folder lets one save finish before the next begins, and goes
+// with its holder when a save is killed. -1 when the folder cannot be locked
+// (it may not be read): the save then goes ahead as it did before.
+int lockFolderOf(const std::string& path) {
+  const std::string folder = path.substr(0, path.rfind('/') + 1);
+  const int fd = open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd >= 0 && flock(fd, LOCK_EX) != 0) {
+    close(fd);
+    return -1;
+  }
+  return fd;
+}
+
 }  // namespace
 
 void loadSettings() {
@@ -226,6 +246,8 @@ void loadSettings() {
 void saveSettings() {
   if (settingsFileLocked()) return;
   const std::string target = landingPath();
+  const int folderLock = lockFolderOf(target.empty() ? settingsPath : target);
   const bool saved = target.empty() ? rewriteInPlace() : replaceOrRewrite(target);
+  if (folderLock >= 0) close(folderLock);
   if (saved) sync();
 }
