@@ -32,6 +32,8 @@ exit "${FAKE_GAME_STATUS:-0}"
 """
 
 FONT_TEXT = "the system font"
+NOBODY = 65534
+NOT_KEPT = "so this game's settings will not be kept"
 
 
 class LauncherTestCase(unittest.TestCase):
@@ -70,14 +72,19 @@ class LauncherTestCase(unittest.TestCase):
         os.makedirs(home, exist_ok=True)
         return home
 
-    def run_launcher(self, *args, **environment):
-        """Runs the launcher with only the given environment (None drops a name)."""
+    def run_launcher(self, *args, as_nobody=False, **environment):
+        """Runs the launcher with only the given environment (None drops a name),
+        as the user nobody when asked and when the tests run as root."""
         env = {"PATH": "/usr/bin:/bin"}
         env.update({k: v for k, v in environment.items() if v is not None})
+        drop_root = as_nobody and os.geteuid() == 0
+        if drop_root:
+            os.chmod(self.root, 0o755)
         process = subprocess.Popen(
             [self.launcher] + list(args),
             env=env,
             cwd=self.root,
+            preexec_fn=(lambda: (os.setgid(NOBODY), os.setuid(NOBODY))) if drop_root else None,
             stdout=subprocess.PIPE,
             stderr=subprocess.PIPE,
             text=True,
@@ -120,19 +127,51 @@ class PlayersFolderTest(LauncherTestCase):
         self.assertEqual(self.settings_runs(folder(one)), 2)
         self.assertEqual(self.settings_runs(folder(two)), 1)
 
-    def test_no_folder_for_the_settings_ends_with_a_message(self):
+    def test_without_a_folder_for_the_settings_the_game_plays_from_a_temporary_one(self):
         blocker = os.path.join(self.root, "a file")
         open(blocker, "w").close()
+        read_only_home = self.home("read only")
+        read_only = os.path.join(read_only_home, ".local", "share", "quorbellinax")
+        os.makedirs(read_only)
+        os.chmod(read_only, 0o555)
+        self.addCleanup(os.chmod, read_only, 0o755)
+        # A folder that a relative HOME would reach through CDPATH.
+        decoy = os.path.join(self.root, "decoy")
+        os.makedirs(os.path.join(decoy, "relative home", ".local", "share", "quorbellinax"))
+        temporary = os.path.join(self.root, "tmp dir")
+        os.mkdir(temporary)
+        os.chmod(temporary, 0o1777)
         cases = [
-            ("no HOME and no XDG_DATA_HOME", {"HOME": None}, "HOME is not set"),
-            ("the folder cannot be made", {"HOME": blocker}, "cannot create directory"),
+            ("no HOME and no XDG_DATA_HOME", {"HOME": None}, False),
+            ("a relative HOME, with CDPATH set", {"HOME": "relative home", "CDPATH": decoy}, False),
+            ("a HOME where no folder can be made", {"HOME": blocker}, False),
+            ("a read-only player folder without font.ttf", {"HOME": read_only_home}, True),
         ]
-        for what, environment, message in cases:
+        for what, environment, as_nobody in cases:
             with self.subTest(what):
-                process, out, err, report = self.run_launcher(**environment)
-                self.assertEqual(process.returncode, 1)
-                self.assertNotIn("pid", report, "the game ran")
-                self.assertIn(message, err)
+                process, out, err, report = self.run_launcher(
+                    as_nobody=as_nobody, TMPDIR=temporary, **environment
+                )
+                self.assertEqual(process.returncode, 0, err)
+                self.assertEqual(report["font"], FONT_TEXT)
+                self.assertEqual(os.path.dirname(report["cwd"]), temporary)
+                self.assertEqual(os.listdir(temporary), [], "the temporary folder stayed")
+                self.assertEqual(len(err.splitlines()), 1, err)
+                self.assertIn(NOT_KEPT, err)
+                self.assertFalse(os.path.exists(os.path.join(self.root, "relative home")))
+                self.assertEqual(os.listdir(read_only), [])
+
+    def test_a_read_only_folder_with_its_font_is_played_in(self):
+        home = self.home()
+        folder = os.path.join(home, ".local", "share", "quorbellinax")
+        os.makedirs(folder)
+        os.symlink(self.font, os.path.join(folder, "font.ttf"))
+        os.chmod(folder, 0o555)
+        self.addCleanup(os.chmod, folder, 0o755)
+        process, out, err, report = self.run_launcher(as_nobody=True, HOME=home)
+        self.assertEqual(report["cwd"], folder)
+        self.assertEqual(report["font"], FONT_TEXT)
+        self.assertIn(folder + " cannot be written, " + NOT_KEPT, err)
 
 
 class FontLinkTest(LauncherTestCase):
@@ -154,6 +193,17 @@ class FontLinkTest(LauncherTestCase):
                 self.assertEqual(os.readlink(link), self.font)
                 self.assertEqual(report["font"], FONT_TEXT)
         self.assertEqual(sorted(os.listdir(folder)), ["font.ttf", "settings.dat"])
+
+    def test_a_missing_system_font_is_named_and_not_linked(self):
+        home = self.home()
+        link = os.path.join(home, ".local", "share", "quorbellinax", "font.ttf")
+        os.remove(self.font)
+        for run in (1, 2):
+            with self.subTest(run=run):
+                process, out, err, report = self.run_launcher(HOME=home)
+                self.assertIn("the system font %s is missing" % self.font, err)
+                self.assertFalse(os.path.lexists(link), "a link that points nowhere was made")
+                self.assertIn("pid", report, "the game did not start")
 
     def test_a_working_font_of_the_players_own_is_kept(self):
         home = self.home()

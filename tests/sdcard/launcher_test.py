@@ -92,6 +92,20 @@ class LauncherTest(unittest.TestCase):
         self.assertEqual(os.listdir(self.elsewhere), [])
         self.assertEqual(self.read(self.menu, "menu-started-in").strip(), self.menu)
 
+    def test_the_menu_comes_back_when_the_games_folder_cannot_be_entered(self):
+        with open(os.path.join(self.card, "quorbellinax.gpe")) as f:
+            launcher_text = f.read()
+        # The launcher as started from a folder that has gone (a card taken out).
+        gone = os.path.join(self.workspace, "gone", "quorbellinax.gpe")
+        launcher = subprocess.run(
+            ["/bin/sh", "-c", launcher_text, gone],
+            cwd=self.elsewhere,
+            env=dict(os.environ, QUORBELLINAX_MENU_DIR=self.menu),
+            timeout=TIMEOUT,
+        )
+        self.assertEqual(launcher.returncode, 0)
+        self.assertEqual(self.read(self.menu, "menu-started-in").strip(), self.menu)
+
     def read_until_started(self, launcher):
         output = b""
         deadline = time.monotonic() + TIMEOUT
