@@ -3,6 +3,7 @@
 // as the library delivers them from a keyboard or a controller.
 #include "platform/desktop.h"
 
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -40,26 +41,30 @@ SDL_Event keyEvent(bool pressed, SDLKey key, SDLMod mod = KMOD_NONE) {
 SDL_Event keyDown(SDLKey key, SDLMod mod = KMOD_NONE) { return keyEvent(true, key, mod); }
 SDL_Event keyUp(SDLKey key) { return keyEvent(false, key); }
 
-SDL_Event joyButton(bool pressed, Uint8 button) {
+// Joystick events come from pad 0 unless a case names another.
+SDL_Event joyButton(bool pressed, Uint8 button, Uint8 pad) {
   SDL_Event event = {};
   event.jbutton.type = pressed ? SDL_JOYBUTTONDOWN : SDL_JOYBUTTONUP;
+  event.jbutton.which = pad;
   event.jbutton.state = pressed ? SDL_PRESSED : SDL_RELEASED;
   event.jbutton.button = button;
   return event;
 }
-SDL_Event joyDown(Uint8 button) { return joyButton(true, button); }
-SDL_Event joyUp(Uint8 button) { return joyButton(false, button); }
+SDL_Event joyDown(Uint8 button, Uint8 pad = 0) { return joyButton(true, button, pad); }
+SDL_Event joyUp(Uint8 button, Uint8 pad = 0) { return joyButton(false, button, pad); }
 
-SDL_Event hat(Uint8 value) {
+SDL_Event hat(Uint8 value, Uint8 pad = 0) {
   SDL_Event event = {};
   event.jhat.type = SDL_JOYHATMOTION;
+  event.jhat.which = pad;
   event.jhat.value = value;
   return event;
 }
 
-SDL_Event axis(Uint8 which, Sint16 value) {
+SDL_Event axis(Uint8 which, Sint16 value, Uint8 pad = 0) {
   SDL_Event event = {};
   event.jaxis.type = SDL_JOYAXISMOTION;
+  event.jaxis.which = pad;
   event.jaxis.axis = which;
   event.jaxis.value = value;
   return event;
@@ -129,6 +134,16 @@ INSTANTIATE_TEST_SUITE_P(
                  keyDown(SDLK_v), keyUp(SDLK_v)},
                 {down(buttonL), down(buttonA), down(buttonB), down(buttonX), down(buttonY),
                  up(buttonY)}},
+        // Each key holds its button by itself: letting go of one of two keys
+        // that play the same button leaves it held (until after X is pressed).
+        PadCase{"BothShiftKeys",
+                {keyDown(SDLK_LSHIFT), keyDown(SDLK_RSHIFT), keyUp(SDLK_RSHIFT), keyDown(SDLK_c),
+                 keyUp(SDLK_LSHIFT)},
+                {down(buttonL), down(buttonX), up(buttonL)}},
+        PadCase{"ReturnAndKeypadEnter",
+                {keyDown(SDLK_RETURN), keyDown(SDLK_KP_ENTER), keyUp(SDLK_RETURN), keyDown(SDLK_c),
+                 keyUp(SDLK_KP_ENTER)},
+                {down(buttonStart), down(buttonX), up(buttonStart)}},
         PadCase{"KeysThePadLacks", {keyDown(SDLK_a), keyDown(SDLK_SPACE), keyUp(SDLK_a)}, {}},
         // The full-screen keys belong to the desktop; Return let go after
         // Alt+Enter is no release of a Start never pressed.
@@ -157,7 +172,8 @@ TEST_P(Gamepad, PlaysThePadButtons) {
   EXPECT_EQ(play(GetParam().raw), GetParam().expected);
 }
 
-constexpr Sint16 fullLeft = -32768, fullRight = 32767, halfway = 16000, diagonal = 23170;
+constexpr Sint16 fullLeft = -32768, fullRight = 32767, halfway = 16000, diagonal = 23170,
+                 pastHalfway = 17000, nearerTheMiddle = 14000;
 constexpr GamepadLayout controller = GamepadLayout::controller, raw = GamepadLayout::raw;
 
 INSTANTIATE_TEST_SUITE_P(
@@ -204,8 +220,16 @@ INSTANTIATE_TEST_SUITE_P(
                     {down(buttonRight), down(buttonUp), up(buttonRight), up(buttonUp)}},
         GamepadCase{"StickDiagonal",
                     controller,
-                    {axis(0, -diagonal), axis(1, diagonal), axis(0, -halfway), axis(1, halfway)},
+                    {axis(0, -diagonal), axis(1, diagonal), axis(0, -nearerTheMiddle),
+                     axis(1, nearerTheMiddle)},
                     {down(buttonLeft), down(buttonDown), up(buttonLeft), up(buttonDown)}},
+        // A stick resting about half-way holds its direction until it comes
+        // back a little nearer the middle.
+        GamepadCase{"StickTremblingAroundHalfWay",
+                    raw,
+                    {axis(0, pastHalfway), axis(0, halfway), axis(0, pastHalfway), axis(0, halfway),
+                     axis(0, nearerTheMiddle), axis(0, halfway)},
+                    {down(buttonRight), up(buttonRight)}},
         GamepadCase{"StickAcrossTheMiddle",
                     raw,
                     {axis(0, fullLeft), axis(0, fullRight)},
@@ -219,7 +243,24 @@ INSTANTIATE_TEST_SUITE_P(
         GamepadCase{"HeldByStickAndDpad",
                     controller,
                     {axis(0, fullLeft), joyDown(13), axis(0, 0), joyUp(13), keyDown(SDLK_LEFT)},
-                    {down(buttonLeft), up(buttonLeft), down(buttonLeft)}}),
+                    {down(buttonLeft), up(buttonLeft), down(buttonLeft)}},
+        // Each pad holds its own buttons: a second pad, or an accelerometer
+        // that shows as one, lets go of nothing the first holds (until after
+        // X is pressed).
+        GamepadCase{"TwoPadsHats",
+                    raw,
+                    {hat(SDL_HAT_UP, 0), hat(SDL_HAT_CENTERED, 1), keyDown(SDLK_c),
+                     hat(SDL_HAT_CENTERED, 0)},
+                    {down(buttonUp), down(buttonX), up(buttonUp)}},
+        GamepadCase{"TwoPadsButtons",
+                    raw,
+                    {joyDown(0, 0), joyDown(0, 1), joyUp(0, 1), keyDown(SDLK_c), joyUp(0, 0)},
+                    {down(buttonA), down(buttonX), up(buttonA)}},
+        GamepadCase{
+            "AccelerometerBesideAStick",
+            raw,
+            {axis(0, fullLeft, 0), axis(0, 0, 1), axis(1, 300, 1), keyDown(SDLK_c), axis(0, 0, 0)},
+            {down(buttonLeft), down(buttonX), up(buttonLeft)}}),
     [](const testing::TestParamInfo<GamepadCase>& info) { return std::string(info.param.name); });
 
 // Which library this process really runs on, read from what it has loaded.
@@ -235,20 +276,118 @@ TEST(DesktopLibrary, TellsSdl12CompatFromClassicSdl) {
   SDL_Quit();
 }
 
-// Button 6 is Start in sdl12-compat's controller layout, which the stand-in
-// turns on, and Back (Select) on an Xbox-style pad's raw numbers.
-TEST(DesktopGamepadLayout, FollowsTheLibrary) {
-  unsetenv("SDL12COMPAT_USE_GAME_CONTROLLERS");
+// A pad made by SDL2 under sdl12-compat, as SDL2's virtual joysticks make one:
+// a known controller, or an arcade stick that SDL2's database does not know.
+// The test holds SDL2's joystick subsystem open, so that the pad outlives the
+// restart of sdl12-compat's joysticks when the desktop stand-in opens the pad.
+class VirtualPad {
+ public:
+  VirtualPad(int type, int buttons, int hats)
+      : sdl2(dlopen("libSDL2-2.0.so.0", RTLD_LAZY | RTLD_NOLOAD)) {
+    if (!sdl2) return;
+    sdl2Call<int(Uint32)>("SDL_InitSubSystem")(sdl2JoystickSubsystem);
+    device = sdl2Call<int(int, int, int, int)>("SDL_JoystickAttachVirtual")(type, 6, buttons, hats);
+  }
+  ~VirtualPad() {
+    if (!sdl2) return;
+    if (device >= 0) sdl2Call<int(int)>("SDL_JoystickDetachVirtual")(device);
+    sdl2Call<void(Uint32)>("SDL_QuitSubSystem")(sdl2JoystickSubsystem);
+    dlclose(sdl2);
+  }
+  bool attached() const { return device >= 0; }
+
+ private:
+  static constexpr Uint32 sdl2JoystickSubsystem = 0x200;
+  template <typename Function>
+  Function* sdl2Call(const char* name) {
+    return reinterpret_cast<Function*>(dlsym(sdl2, name));
+  }
+  void* sdl2;
+  int device = -1;
+};
+
+constexpr int sdl2GameController = 1, sdl2ArcadeStick = 3;
+
+struct PadShapeCase {
+  const char* name;
+  int type, buttons, hats;
+  const char* setting;  // the player's SDL12COMPAT_USE_GAME_CONTROLLERS, or none
+  std::vector<std::pair<Uint8, int>> rawToPad;  // raw button, pad button or -1
+};
+void PrintTo(const PadShapeCase& c, std::ostream* out) { *out << c.name; }
+
+class PadLayout : public testing::TestWithParam<PadShapeCase> {};
+
+// Every pad plays, and its buttons are read as the pad it turned out to be.
+TEST_P(PadLayout, FollowsWhatTheOpenedPadReports) {
+  const PadShapeCase& c = GetParam();
   ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO | SDL_INIT_JOYSTICK), 0) << SDL_GetError();
-  Pad* pad = padOpen();
-  SDL_Event pressed = joyDown(6);
-  SDL_PushEvent(&pressed);
-  SDL_Event event;
-  ASSERT_EQ(pollEvent(&event), 1);
-  EXPECT_EQ(event.jbutton.button, loadedSdl12Compat() ? buttonStart : buttonSelect);
-  padClose(pad);
+  if (!loadedSdl12Compat()) {
+    SDL_Quit();
+    GTEST_SKIP() << "only sdl12-compat has SDL2 underneath to make a pad";
+  }
+  if (c.setting)
+    setenv("SDL12COMPAT_USE_GAME_CONTROLLERS", c.setting, 1);
+  else
+    unsetenv("SDL12COMPAT_USE_GAME_CONTROLLERS");
+  {
+    VirtualPad virtualPad(c.type, c.buttons, c.hats);
+    ASSERT_TRUE(virtualPad.attached());
+    // The game starts with the pad already there.
+    SDL_QuitSubSystem(SDL_INIT_JOYSTICK);
+    SDL_InitSubSystem(SDL_INIT_JOYSTICK);
+    Pad* pad = padOpen();
+    EXPECT_EQ(SDL_NumJoysticks(), 1) << "the pad was hidden";
+    for (const auto& [rawButton, padButton] : c.rawToPad) {
+      SDL_Event pressed = joyDown(rawButton), released = joyUp(rawButton);
+      SDL_PushEvent(&pressed);
+      SDL_PushEvent(&released);
+      SDL_Event event;
+      const int received = pollEvent(&event) ? event.jbutton.button : -1;
+      EXPECT_EQ(received, padButton) << "raw button " << int(rawButton);
+      while (pollEvent(&event)) {
+      }
+    }
+    padClose(pad);
+  }
   SDL_Quit();
   unsetenv("SDL12COMPAT_USE_GAME_CONTROLLERS");
+}
+
+INSTANTIATE_TEST_SUITE_P(Desktop, PadLayout,
+                         testing::Values(
+                             // The stand-in turns controller mode on: Start is 6, Back 4.
+                             PadShapeCase{"KnownControllerInControllerMode",
+                                          sdl2GameController,
+                                          15,
+                                          1,
+                                          nullptr,
+                                          {{6, buttonStart}, {4, buttonSelect}, {0, buttonA}}},
+                             // Controller mode would hide it: it plays by its raw buttons.
+                             PadShapeCase{"ArcadeStickTheDatabaseLacks",
+                                          sdl2ArcadeStick,
+                                          8,
+                                          0,
+                                          nullptr,
+                                          {{0, buttonA}, {7, buttonStart}, {6, buttonSelect}}},
+                             // sdl12-compat reads the setting as a number: "yes" leaves it off.
+                             PadShapeCase{"SettingTheLibraryReadsAsOff",
+                                          sdl2GameController,
+                                          15,
+                                          1,
+                                          "yes",
+                                          {{7, buttonStart}, {4, buttonL}, {6, buttonSelect}}}),
+                         [](const testing::TestParamInfo<PadShapeCase>& info) {
+                           return std::string(info.param.name);
+                         });
+
+// Classic SDL 1.2, and sdl12-compat versions without controller mode, give
+// pads as their drivers number them, whatever their shape.
+TEST(DesktopGamepadLayout, IsTheControllersOnlyForItsShapeOnSdl12Compat) {
+  EXPECT_EQ(layoutFromShape(true, 7, 22, 0), GamepadLayout::controller);
+  EXPECT_EQ(layoutFromShape(false, 7, 22, 0), GamepadLayout::raw);
+  EXPECT_EQ(layoutFromShape(true, 6, 15, 1), GamepadLayout::raw);
+  EXPECT_EQ(layoutFromShape(true, 7, 22, 1), GamepadLayout::raw);
 }
 
 TEST(DesktopWindow, ChoosesTheLargestScaleWithinFourFifthsOfTheScreen) {

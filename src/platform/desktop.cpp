@@ -3,9 +3,11 @@
 // TV output.
 #include "platform/desktop.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <deque>
+#include <vector>
 
 struct Pad {};
 
@@ -15,8 +17,8 @@ constexpr int padButtonCount = 16;
 
 Pad desktopPad;
 bool padOpened = false;
-// For each pad button, the HoldSource bits of what holds it down.
-Uint8 holders[padButtonCount];
+// For each pad button, what holds it down.
+std::vector<Holder> holders[padButtonCount];
 // Pad events made but not yet handed out: one raw event can make several.
 std::deque<SDL_Event> pending;
 
@@ -34,17 +36,20 @@ void queueButtonEvent(Uint8 type, Uint8 button) {
 // go; a release of what was never seen pressed (Return after Alt+Enter) is no event.
 void applyChange(const ButtonChange& change) {
   if (change.button >= padButtonCount) return;
-  Uint8 before = holders[change.button];
-  Uint8 after = change.held ? before | change.source : before & ~change.source;
-  holders[change.button] = after;
-  if (before == 0 && after != 0) queueButtonEvent(SDL_JOYBUTTONDOWN, change.button);
-  if (before != 0 && after == 0) queueButtonEvent(SDL_JOYBUTTONUP, change.button);
+  std::vector<Holder>& held = holders[change.button];
+  const bool wasHeld = !held.empty();
+  const auto found = std::find(held.begin(), held.end(), change.holder);
+  if (change.held && found == held.end()) held.push_back(change.holder);
+  if (!change.held && found != held.end()) held.erase(found);
+  if (!wasHeld && !held.empty()) queueButtonEvent(SDL_JOYBUTTONDOWN, change.button);
+  if (wasHeld && held.empty()) queueButtonEvent(SDL_JOYBUTTONUP, change.button);
 }
 
 void addKeyChanges(const SDL_KeyboardEvent& key, ButtonChanges& changes) {
   int button = buttonForKey(key.keysym.sym);
   if (button < 0) return;
-  changes.push_back({static_cast<Uint8>(button), keyboardHold, key.type == SDL_KEYDOWN});
+  changes.push_back({static_cast<Uint8>(button), holderOf(HolderKind::key, 0, key.keysym.sym),
+                     key.type == SDL_KEYDOWN});
 }
 
 // Turns one raw SDL event into pad events on the pending queue.
@@ -77,7 +82,7 @@ void translate(const SDL_Event& raw) {
 }  // namespace
 
 Pad* padOpen() {
-  std::memset(holders, 0, sizeof holders);
+  for (std::vector<Holder>& held : holders) held.clear();
   pending.clear();
   openGamepads();
   padOpened = true;

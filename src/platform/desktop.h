@@ -9,18 +9,18 @@
 
 #include "platform/platform.h"
 
-// What holds a pad button down. A button held from two places (an arrow key and
-// the d-pad, say) stays down until the last of them lets go.
-enum HoldSource : Uint8 {
-  keyboardHold = 1,
-  gamepadButtonHold = 2,
-  gamepadHatHold = 4,
-  gamepadStickHold = 8,
-};
+// What holds a pad button down: one key, or one button, hat or stick axis of
+// one joystick. A button held from two places (both Shift keys, an arrow key
+// and the d-pad, two pads) stays down until the last of them lets go.
+using Holder = Uint32;
+enum class HolderKind : Uint32 { key = 1, joystickButton, hat, stick };
+constexpr Holder holderOf(HolderKind kind, Uint8 joystick, Uint16 id) {
+  return static_cast<Uint32>(kind) << 24 | static_cast<Uint32>(joystick) << 16 | id;
+}
 
 struct ButtonChange {
   Uint8 button;
-  HoldSource source;
+  Holder holder;
   bool held;
 };
 
@@ -38,7 +38,10 @@ enum class GamepadLayout { controller, raw };
 
 void openGamepads();
 void closeGamepads();
-// For tests: read the buttons as this layout numbers them.
+// The layout of an opened pad, decided from what it reports: in sdl12-compat's
+// controller mode a pad has no hat and the controller's fixed counts.
+GamepadLayout layoutFromShape(bool onSdl12Compat, int axes, int buttons, int hats);
+// For tests: read the buttons of every pad not opened as this layout numbers them.
 void useGamepadLayout(GamepadLayout layout);
 // Appends what a joystick event does to the pad's buttons.
 void addGamepadChanges(const SDL_Event& event, ButtonChanges& changes);

@@ -1,9 +1,8 @@
 // Gamepads as the handheld's pad: the d-pad and the left stick steer, and the
 // buttons play Start, Select, L and the four face buttons.
-#include <strings.h>
-
 #include <cstdlib>
-#include <cstring>
+#include <map>
+#include <utility>
 #include <vector>
 
 #include "platform/desktop.h"
@@ -11,13 +10,28 @@
 namespace {
 
 // A stick pushed past half its travel holds its direction; held diagonally,
-// both axes pass it, and the pad holds both directions as two arrows do.
+// both axes pass it, and the pad holds both directions as two arrows do. It
+// lets go only a little nearer the middle, so that a stick resting about
+// half-way does not press and release on every tremble.
 constexpr int stickThreshold = 16384;
+constexpr int stickReleaseThreshold = 14336;
 constexpr Uint8 stickAxisX = 0;
 constexpr Uint8 stickAxisY = 1;
 
+// What sdl12-compat 1.2.60's controller mode makes of every controller.
+constexpr int controllerAxes = 7;
+constexpr int controllerButtons = 22;
+
 std::vector<SDL_Joystick*> gamepads;
-GamepadLayout layout = GamepadLayout::raw;
+// The layout of each opened pad, by its number; pads not opened have the other.
+std::vector<GamepadLayout> layouts;
+GamepadLayout unopenedLayout = GamepadLayout::raw;
+// Where each stick axis of each pad points: -1, 0 or 1.
+std::map<std::pair<Uint8, Uint8>, int> stickDirections;
+
+GamepadLayout layoutOf(Uint8 joystick) {
+  return joystick < layouts.size() ? layouts[joystick] : unopenedLayout;
+}
 
 // sdl12-compat's game-controller mode: SDL2's controller buttons.
 int buttonForControllerButton(Uint8 button) {
@@ -53,62 +67,89 @@ int buttonForRawButton(Uint8 button) {
 }
 
 void addButtonChange(const SDL_JoyButtonEvent& event, ButtonChanges& changes) {
-  int button = layout == GamepadLayout::controller ? buttonForControllerButton(event.button)
-                                                   : buttonForRawButton(event.button);
+  int button = layoutOf(event.which) == GamepadLayout::controller
+                   ? buttonForControllerButton(event.button)
+                   : buttonForRawButton(event.button);
   if (button < 0) return;
-  changes.push_back(
-      {static_cast<Uint8>(button), gamepadButtonHold, event.type == SDL_JOYBUTTONDOWN});
+  changes.push_back({static_cast<Uint8>(button),
+                     holderOf(HolderKind::joystickButton, event.which, event.button),
+                     event.type == SDL_JOYBUTTONDOWN});
 }
 
 // A hat says all four directions at once: each is held or let go.
 void addHatChanges(const SDL_JoyHatEvent& event, ButtonChanges& changes) {
-  changes.push_back({buttonUp, gamepadHatHold, (event.value & SDL_HAT_UP) != 0});
-  changes.push_back({buttonDown, gamepadHatHold, (event.value & SDL_HAT_DOWN) != 0});
-  changes.push_back({buttonLeft, gamepadHatHold, (event.value & SDL_HAT_LEFT) != 0});
-  changes.push_back({buttonRight, gamepadHatHold, (event.value & SDL_HAT_RIGHT) != 0});
+  const Holder hat = holderOf(HolderKind::hat, event.which, event.hat);
+  changes.push_back({buttonUp, hat, (event.value & SDL_HAT_UP) != 0});
+  changes.push_back({buttonDown, hat, (event.value & SDL_HAT_DOWN) != 0});
+  changes.push_back({buttonLeft, hat, (event.value & SDL_HAT_LEFT) != 0});
+  changes.push_back({buttonRight, hat, (event.value & SDL_HAT_RIGHT) != 0});
+}
+
+// Where the stick points now, given where it pointed before.
+int stickDirection(int before, Sint16 value) {
+  if (value < -(before < 0 ? stickReleaseThreshold : stickThreshold)) return -1;
+  if (value > (before > 0 ? stickReleaseThreshold : stickThreshold)) return 1;
+  return 0;
 }
 
 void addStickChanges(const SDL_JoyAxisEvent& event, ButtonChanges& changes) {
   if (event.axis != stickAxisX && event.axis != stickAxisY) return;
+  int& direction = stickDirections[{event.which, event.axis}];
+  direction = stickDirection(direction, event.value);
+  const Holder stick = holderOf(HolderKind::stick, event.which, event.axis);
   Uint8 towardsLow = event.axis == stickAxisX ? buttonLeft : buttonUp;
   Uint8 towardsHigh = event.axis == stickAxisX ? buttonRight : buttonDown;
-  changes.push_back({towardsLow, gamepadStickHold, event.value < -stickThreshold});
-  changes.push_back({towardsHigh, gamepadStickHold, event.value > stickThreshold});
+  changes.push_back({towardsLow, stick, direction < 0});
+  changes.push_back({towardsHigh, stick, direction > 0});
 }
 
-// sdl12-compat reads its game-controller setting when the joystick subsystem
-// starts, which the game has done already: start it again with the setting on,
-// unless the player chose otherwise.
-void preferControllerLayout() {
-  if (!onSdl12Compat() || std::getenv("SDL12COMPAT_USE_GAME_CONTROLLERS") != nullptr) return;
-  setenv("SDL12COMPAT_USE_GAME_CONTROLLERS", "1", 0);
+void restartJoysticks() {
   SDL_QuitSubSystem(SDL_INIT_JOYSTICK);
   SDL_InitSubSystem(SDL_INIT_JOYSTICK);
 }
 
-// Read as sdl12-compat reads it: anything but "0" or "false" turns it on.
-bool controllerLayoutOn() {
-  const char* setting = std::getenv("SDL12COMPAT_USE_GAME_CONTROLLERS");
-  return onSdl12Compat() && setting != nullptr && std::strcmp(setting, "0") != 0 &&
-         strcasecmp(setting, "false") != 0;
+// sdl12-compat reads its game-controller setting when the joystick subsystem
+// starts, which the game has done already: start it again with the setting on,
+// unless the player chose otherwise. Controller mode hides every pad SDL2 does
+// not know as a controller (arcade sticks, a handheld's built-in controls), so
+// when it leaves fewer pads than before, every pad plays by its raw buttons.
+void preferControllerLayout() {
+  if (!onSdl12Compat() || std::getenv("SDL12COMPAT_USE_GAME_CONTROLLERS") != nullptr) return;
+  const int padsBefore = SDL_NumJoysticks();
+  setenv("SDL12COMPAT_USE_GAME_CONTROLLERS", "1", 0);
+  restartJoysticks();
+  if (SDL_NumJoysticks() >= padsBefore) return;
+  setenv("SDL12COMPAT_USE_GAME_CONTROLLERS", "0", 1);
+  restartJoysticks();
 }
 
 }  // namespace
 
+GamepadLayout layoutFromShape(bool onSdl12Compat, int axes, int buttons, int hats) {
+  const bool controllerShape = axes == controllerAxes && buttons == controllerButtons && hats == 0;
+  return onSdl12Compat && controllerShape ? GamepadLayout::controller : GamepadLayout::raw;
+}
+
 void openGamepads() {
   preferControllerLayout();
-  layout = controllerLayoutOn() ? GamepadLayout::controller : GamepadLayout::raw;
+  stickDirections.clear();
   for (int i = 0; i < SDL_NumJoysticks(); ++i) {
-    if (SDL_Joystick* gamepad = SDL_JoystickOpen(i)) gamepads.push_back(gamepad);
+    SDL_Joystick* gamepad = SDL_JoystickOpen(i);
+    if (!gamepad) continue;
+    gamepads.push_back(gamepad);
+    layouts.resize(i + 1, GamepadLayout::raw);
+    layouts[i] = layoutFromShape(onSdl12Compat(), SDL_JoystickNumAxes(gamepad),
+                                 SDL_JoystickNumButtons(gamepad), SDL_JoystickNumHats(gamepad));
   }
 }
 
 void closeGamepads() {
   for (SDL_Joystick* gamepad : gamepads) SDL_JoystickClose(gamepad);
   gamepads.clear();
+  layouts.clear();
 }
 
-void useGamepadLayout(GamepadLayout chosen) { layout = chosen; }
+void useGamepadLayout(GamepadLayout chosen) { unopenedLayout = chosen; }
 
 void addGamepadChanges(const SDL_Event& event, ButtonChanges& changes) {
   switch (event.type) {
