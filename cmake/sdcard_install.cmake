@@ -1,6 +1,8 @@
 # The folder for the SD card, laid out by `cmake --install` as the handheld's
 # menu expects it: the program, its font, the launcher the menu lists
-# (quorbellinax.gpe) and the launcher's 32×32 icon of the same base name.
+# (quorbellinax.gpe) and the launcher's 32×32 icon of the same base name, with
+# the game's licence (LICENSE) and the font's (LICENSE-font.txt, Debian's
+# record of League Spartan's copyright and its SIL Open Font Licence).
 # `cmake --build <build> --target sdcard` zips it into <build>/quorbellinax-sdcard.zip.
 find_program(PYTHON3 python3 REQUIRED)
 set(SDCARD_ICON ${CMAKE_BINARY_DIR}/quorbellinax.png)
@@ -14,6 +16,8 @@ install(TARGETS quorbellinax RUNTIME DESTINATION .)
 install(FILES ${FONT_SOURCE} DESTINATION . RENAME font.ttf)
 install(PROGRAMS ${PROJECT_SOURCE_DIR}/packaging/sdcard/quorbellinax.gpe DESTINATION .)
 install(FILES ${SDCARD_ICON} DESTINATION .)
+install(FILES ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION .)
+install(FILES ${FONT_LICENSE} DESTINATION . RENAME LICENSE-font.txt)
 
 # The zip holds one folder, quorbellinax/, to unpack onto the card as it is.
 set(SDCARD_STAGE ${CMAKE_BINARY_DIR}/sdcard)

@@ -509,7 +509,14 @@ class InstallTest(GameTestCase):
         )
         self.assertEqual(
             sorted(os.listdir(card)),
-            ["font.ttf", "quorbellinax", "quorbellinax.gpe", "quorbellinax.png"],
+            [
+                "LICENSE",
+                "LICENSE-font.txt",
+                "font.ttf",
+                "quorbellinax",
+                "quorbellinax.gpe",
+                "quorbellinax.png",
+            ],
         )
         with open(os.path.join(card, "font.ttf"), "rb") as installed, open(FONT, "rb") as built:
             self.assertEqual(installed.read(), built.read())

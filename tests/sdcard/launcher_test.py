@@ -17,11 +17,20 @@ import subprocess
 import tempfile
 import time
 import unittest
+import zipfile
 
 BUILD_DIR = os.environ.get("QUORBELLINAX_BUILD_DIR", "")
 TIMEOUT = 60.0
 STARTED = "Succesfully Loaded fonts\n"
 FIRST_RUN_SETTINGS = "Volume=128\nStartScreenX=20\nStartScreenY=24\n"
+CARD_FILES = [
+    "LICENSE",
+    "LICENSE-font.txt",
+    "font.ttf",
+    "quorbellinax",
+    "quorbellinax.gpe",
+    "quorbellinax.png",
+]
 
 MENU_STAND_IN = """#!/bin/sh
 pwd > menu-started-in
@@ -63,10 +72,28 @@ class LauncherTest(unittest.TestCase):
     def test_the_folder_holds_the_launcher_and_its_icon(self):
         self.assertEqual(
             sorted(os.listdir(self.card)),
-            ["font.ttf", "quorbellinax", "quorbellinax.gpe", "quorbellinax.png"],
+            CARD_FILES,
         )
         self.assertTrue(os.access(os.path.join(self.card, "quorbellinax.gpe"), os.X_OK))
         self.assertEqual(png_size(os.path.join(self.card, "quorbellinax.png")), (32, 32))
+
+    def test_the_folder_and_its_zip_carry_the_games_and_the_fonts_licences(self):
+        self.assert_licences(self.card)
+        subprocess.run(
+            ["cmake", "--build", BUILD_DIR, "--target", "sdcard"], check=True, stdout=subprocess.DEVNULL
+        )
+        unpacked = os.path.join(self.workspace, "unpacked")
+        with zipfile.ZipFile(os.path.join(BUILD_DIR, "quorbellinax-sdcard.zip")) as archive:
+            archive.extractall(unpacked)
+        self.assertEqual(os.listdir(unpacked), ["quorbellinax"])
+        self.assertEqual(sorted(os.listdir(os.path.join(unpacked, "quorbellinax"))), CARD_FILES)
+        self.assert_licences(os.path.join(unpacked, "quorbellinax"))
+
+    def assert_licences(self, folder):
+        ours = self.read(folder, "LICENSE")
+        self.assertTrue(ours.startswith("MIT License\n"), ours[:80])
+        self.assertIn("QX Crew", ours)
+        self.assertIn("SIL OPEN FONT LICENSE Version 1.1", self.read(folder, "LICENSE-font.txt"))
 
     def test_the_launcher_runs_the_game_in_its_folder_then_the_menu(self):
         launcher = subprocess.Popen(
