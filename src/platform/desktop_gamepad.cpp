@@ -81,7 +81,7 @@ void addStickChanges(const SDL_JoyAxisEvent& event, ButtonChanges& changes) {
 // unless the player chose otherwise.
 void preferControllerLayout() {
   if (!onSdl12Compat() || std::getenv("SDL12COMPAT_USE_GAME_CONTROLLERS") != nullptr) return;
-  setenv("SDL12COMPAT_USE_GAME_CONTROLLERS", "1", 0);
+  setLibraryDefault("SDL12COMPAT_USE_GAME_CONTROLLERS", "1");
   SDL_QuitSubSystem(SDL_INIT_JOYSTICK);
   SDL_InitSubSystem(SDL_INIT_JOYSTICK);
 }
