@@ -120,6 +120,18 @@ of the game."""
             whole_window=True,
         )
 
+    def move_picture(self, game, reference, taps, start):
+        """Holds Shift and taps the arrows; each release moves the picture by 2."""
+        steps = {"Left": (-2, 0), "Right": (2, 0), "Up": (0, -2), "Down": (0, 2)}
+        offset = start
+        game.key_down("Shift_L")
+        for key in taps:
+            game.tap(key)
+            offset = (offset[0] + steps[key][0], offset[1] + steps[key][1])
+            self.wait_for_offset(game, reference, offset)
+        game.key_up("Shift_L")
+        return offset
+
     def read(self, folder, name):
         path = os.path.join(folder, name)
         if not os.path.exists(path):
@@ -218,18 +230,6 @@ class GameTest(GameTestCase):
 
 
 class SettingsTest(GameTestCase):
-    def move_picture(self, game, reference, taps, start):
-        """Holds Shift and taps the arrows; each release moves the picture by 2."""
-        steps = {"Left": (-2, 0), "Right": (2, 0), "Up": (0, -2), "Down": (0, 2)}
-        offset = start
-        game.key_down("Shift_L")
-        for key in taps:
-            game.tap(key)
-            offset = (offset[0] + steps[key][0], offset[1] + steps[key][1])
-            self.wait_for_offset(game, reference, offset)
-        game.key_up("Shift_L")
-        return offset
-
     def test_the_tv_picture_position_is_saved_and_survives_lcd_runs(self):
         folder = self.folder()
 
