@@ -11,6 +11,9 @@ set(CMAKE_RC_COMPILER x86_64-w64-mingw32-windres)
 set(QUORBELLINAX_WINDOWS_LIBS "${CMAKE_CURRENT_LIST_DIR}/../build-libs/windows/prefix"
   CACHE PATH "The libraries built by scripts/source-libs.sh windows")
 get_filename_component(libs "${QUORBELLINAX_WINDOWS_LIBS}" ABSOLUTE)
+# The compiler checks read this file again in projects of their own, in the
+# same process: they must set the same pkg-config path.
+list(APPEND CMAKE_TRY_COMPILE_PLATFORM_VARIABLES QUORBELLINAX_WINDOWS_LIBS)
 
 set(CMAKE_FIND_ROOT_PATH /usr/x86_64-w64-mingw32 "${libs}")
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
