@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Installs every Debian package the game, its tests and its benchmarks need.
-# Does nothing when all of them are already present.
+# Installs every Debian package the game, its tests and its benchmarks need,
+# and the packages named as arguments (a script's own toolchain). Does nothing
+# when all of them are already present.
 set -euo pipefail
 
 packages=(
@@ -8,6 +9,8 @@ packages=(
   build-essential cmake pkg-config
   # the SDL 1.2 family and the bundled font
   libsdl1.2-dev libsdl-ttf2.0-dev libsdl-gfx1.2-dev libsdl-mixer1.2-dev
+  # our own text drawing, built and tested against SDL_ttf here
+  libfreetype-dev
   fonts-league-spartan
   # tests
   googletest libgtest-dev libgmock-dev
@@ -30,6 +33,7 @@ packages=(
   # Wine to play it in the tests
   g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix wine wine64
 )
+packages+=("$@")
 
 missing=()
 for p in "${packages[@]}"; do
