@@ -29,9 +29,6 @@ packages=(
   # the cross compiler, qemu-arm, and what the armel sysroot and the qemu
   # plugin header are fetched and unpacked with
   zip g++-arm-linux-gnueabi qemu-user debian-archive-keyring xz-utils
-  # the Windows program (scripts/windows.sh): the mingw-w64 cross compilers, and
-  # Wine to play it in the tests
-  g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix wine wine64
 )
 packages+=("$@")
 

@@ -6,7 +6,8 @@
 # (tests/e2e/test_windows.py). `--no-tests` only builds the zip.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash scripts/setup.sh
+# The mingw-w64 cross compilers, and Wine to play the program in the tests.
+bash scripts/setup.sh g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix wine wine64
 
 build=build-windows
 libs=$(bash scripts/source-libs.sh windows | tail -1)
