@@ -16,6 +16,7 @@ namespace {
 // The new contents are written beside the old file under this longer name.
 const char pendingSuffix[] = ".tmp";
 
+// The names here are plain ASCII, the same in every code page.
 std::wstring wide(const std::string& path) { return std::wstring(path.begin(), path.end()); }
 
 // A settings file the player has made read-only stays as it is.
