@@ -114,13 +114,14 @@ class StartTest(WindowsTestCase):
         self.assertEqual((window.width, window.height), (960, 720))
         self.assertTrue(scaled_picture_at(at_16_bits(window), reference, 3, 0, 0))
 
-        # Full screen: four times, the most that fits, centred on black.
+        # Full screen (F11, and Alt+Enter back): four times, the most that
+        # fits, centred on black.
         game.tap("F11")
         deadline = time.monotonic() + driver.SCREEN_TIMEOUT
         while not scaled_picture_at(at_16_bits(xserver.screenshot()), reference, 4, 320, 60):
             self.assertLess(time.monotonic(), deadline, "the full-screen menu never showed")
             time.sleep(0.1)
-        game.tap("F11")
+        game.tap("alt+Return")
         game.wait_for("the window again", lambda w: w.width == 960 and w.height == 720,
                       whole_window=True)
         game.tap("Escape")
