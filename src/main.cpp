@@ -1,4 +1,8 @@
 // QUORBELLINAX: a maze game for the handheld and the desktop.
+// SDL.h renames main on Windows, where SDL's own entry point calls it with
+// the command line; hence the signature.
+#include <SDL.h>
+
 #include "app/app.h"
 
-int main() { return runGame(); }
+int main(int, char**) { return runGame(); }

@@ -155,7 +155,10 @@ void closeDisplay() {
 int runGame() {
   // Standard output may be a pipe whose reader has gone (`quorbellinax | head
   // -1`): a write to it should fail and the game play on, not be killed.
+  // Windows has no such signal: there the write just fails.
+#ifdef SIGPIPE
   std::signal(SIGPIPE, SIG_IGN);
+#endif
   resetRunState();
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_AUDIO | SDL_INIT_JOYSTICK) < 0) {
     report("Couldn't initialise SDL!\n");

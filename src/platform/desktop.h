@@ -62,10 +62,19 @@ void toggleFullScreen();
 // when the rate is unknown (0 or less).
 double framePeriodMs(int refreshHz);
 
-// Reaches SDL2 under sdl12-compat, where SDL 1.2's calls cannot say enough:
-// the display's refresh rate (0 when unknown, or on classic SDL 1.2) and
-// whole-number scaling of the picture.
-int sdl2RefreshRate();
-void sdl2KeepWholeNumberScale();
+// Reaches the library beneath SDL 1.2's calls where they cannot say enough:
+// SDL2 under sdl12-compat on Linux, our patched windib driver on Windows (one
+// file for each). The display's refresh rate (0 when unknown, as on classic
+// SDL 1.2 on Linux), whether the library scales the window, the scale handed
+// to it before the video mode is set, and whole-number scaling in full screen.
+int displayRefreshRate();
+bool libraryScalesWindow();
+void handOverWindowScale(int scale);
+void keepWholeNumberScale();
+// Sets an environment setting that a library beneath reads, unless the player
+// has set it already.
+void setLibraryDefault(const char* name, const char* value);
+// Sets it whatever its value: for a setting the stand-in has made itself.
+void replaceLibrarySetting(const char* name, const char* value);
 
 #endif

@@ -116,10 +116,10 @@ void restartJoysticks() {
 void preferControllerLayout() {
   if (!onSdl12Compat() || std::getenv("SDL12COMPAT_USE_GAME_CONTROLLERS") != nullptr) return;
   const int padsBefore = SDL_NumJoysticks();
-  setenv("SDL12COMPAT_USE_GAME_CONTROLLERS", "1", 0);
+  setLibraryDefault("SDL12COMPAT_USE_GAME_CONTROLLERS", "1");
   restartJoysticks();
   if (SDL_NumJoysticks() >= padsBefore) return;
-  setenv("SDL12COMPAT_USE_GAME_CONTROLLERS", "0", 1);
+  replaceLibrarySetting("SDL12COMPAT_USE_GAME_CONTROLLERS", "0");
   restartJoysticks();
 }
 

@@ -26,7 +26,7 @@ double framePeriodMs(int refreshHz) {
 void waitForNextFrame() {
   if (!paced) {
     period = std::chrono::duration_cast<Clock::duration>(
-        std::chrono::duration<double, std::milli>(framePeriodMs(sdl2RefreshRate())));
+        std::chrono::duration<double, std::milli>(framePeriodMs(displayRefreshRate())));
     nextFrame = Clock::now();
     paced = true;
   }

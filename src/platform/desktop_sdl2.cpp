@@ -4,6 +4,9 @@
 // underneath, and then they do nothing.
 #include <dlfcn.h>
 
+#include <cstdio>
+#include <cstdlib>
+
 #include "platform/desktop.h"
 
 namespace {
@@ -39,7 +42,7 @@ Sdl2Window* focusedWindow(void* sdl2) {
 
 }  // namespace
 
-int sdl2RefreshRate() {
+int displayRefreshRate() {
   void* sdl2 = loadedSdl2();
   auto currentMode = find<int(int, Sdl2DisplayMode*)>(sdl2, "SDL_GetCurrentDisplayMode");
   Sdl2DisplayMode mode = {};
@@ -49,7 +52,28 @@ int sdl2RefreshRate() {
   return refreshRate;
 }
 
-void sdl2KeepWholeNumberScale() {
+bool libraryScalesWindow() { return onSdl12Compat(); }
+
+// sdl12-compat scales the window itself when told before the video mode is
+// set; a value the player gave it directly stays.
+void handOverWindowScale(int scale) {
+  char text[8];
+  std::snprintf(text, sizeof text, "%d", scale);
+  setLibraryDefault("SDL12COMPAT_WINDOW_SCALING", text);
+  // sdl12-compat reads its scale method when SDL starts, before the game asks
+  // anything of the stand-in; SDL2 reads its own when the window's picture is
+  // made, which is still to come.
+  if (std::getenv("SDL12COMPAT_SCALE_METHOD") == nullptr) {
+    setLibraryDefault("SDL12COMPAT_SCALE_METHOD", "nearest");
+    setLibraryDefault("SDL_RENDER_SCALE_QUALITY", "nearest");
+  }
+}
+
+void setLibraryDefault(const char* name, const char* value) { setenv(name, value, 0); }
+
+void replaceLibrarySetting(const char* name, const char* value) { setenv(name, value, 1); }
+
+void keepWholeNumberScale() {
   void* sdl2 = loadedSdl2();
   auto getRenderer = find<Sdl2Renderer*(Sdl2Window*)>(sdl2, "SDL_GetRenderer");
   auto setIntegerScale = find<int(Sdl2Renderer*, int)>(sdl2, "SDL_RenderSetIntegerScale");

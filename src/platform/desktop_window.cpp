@@ -49,11 +49,9 @@ int playerScale() {
   return scale;
 }
 
-// sdl12-compat scales the window itself when told before the video mode is
-// set; a value the player gave it directly stays.
 void scaleWindow(int pictureWidth, int pictureHeight) {
   int scale = playerScale();
-  if (!onSdl12Compat()) {
+  if (!libraryScalesWindow()) {
     if (scale > 1) {
       std::fprintf(stderr, "%s: classic SDL 1.2 shows the window at 1x; sdl12-compat scales it\n",
                    scaleSetting);
@@ -61,16 +59,7 @@ void scaleWindow(int pictureWidth, int pictureHeight) {
     return;
   }
   if (scale == 0) scale = screenScale(pictureWidth, pictureHeight);
-  char text[8];
-  std::snprintf(text, sizeof text, "%d", scale);
-  setenv("SDL12COMPAT_WINDOW_SCALING", text, 0);
-  // sdl12-compat reads its scale method when SDL starts, before the game asks
-  // anything of the stand-in; SDL2 reads its own when the window's picture is
-  // made, which is still to come.
-  if (std::getenv("SDL12COMPAT_SCALE_METHOD") == nullptr) {
-    setenv("SDL12COMPAT_SCALE_METHOD", "nearest", 0);
-    setenv("SDL_RENDER_SCALE_QUALITY", "nearest", 0);
-  }
+  handOverWindowScale(scale);
 }
 
 }  // namespace
@@ -105,6 +94,6 @@ void prepareWindow(int pictureWidth, int pictureHeight) {
 void toggleFullScreen() {
   SDL_Surface* window = SDL_GetVideoSurface();
   if (!window) return;
-  sdl2KeepWholeNumberScale();
+  keepWholeNumberScale();
   SDL_WM_ToggleFullScreen(window);
 }

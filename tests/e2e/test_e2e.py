@@ -120,6 +120,18 @@ of the game."""
             whole_window=True,
         )
 
+    def move_picture(self, game, reference, taps, start):
+        """Holds Shift and taps the arrows; each release moves the picture by 2."""
+        steps = {"Left": (-2, 0), "Right": (2, 0), "Up": (0, -2), "Down": (0, 2)}
+        offset = start
+        game.key_down("Shift_L")
+        for key in taps:
+            game.tap(key)
+            offset = (offset[0] + steps[key][0], offset[1] + steps[key][1])
+            self.wait_for_offset(game, reference, offset)
+        game.key_up("Shift_L")
+        return offset
+
     def read(self, folder, name):
         path = os.path.join(folder, name)
         if not os.path.exists(path):
@@ -158,25 +170,30 @@ class StartupTest(GameTestCase):
                 self.assertEqual(game.stderr(), "")
 
 
+def widen_by_holding_right(test, game):
+    """Holds Right on the menu's width for about a second and starts a game;
+    the maze must be wider by one cell per 100 ms held."""
+    game.wait_for("the title menu", is_menu)
+    game.tap("Down")
+    game.wait_for("the width selected", lambda p: menu_selection(p) == 2)
+    before = game.view()
+    game.tap("Right", seconds=1.0)
+    game.wait_for("the width changed", lambda p: menu_selection(p) == 2 and p.rgb != before.rgb)
+    game.tap("Up")
+    game.wait_for("Play selected", lambda p: menu_selection(p) == 1)
+    game.tap("Return")
+    maze = game.wait_for("a maze", read_maze)
+    test.assertGreaterEqual(maze.width, 15)
+    test.assertLessEqual(maze.width, 25)
+    test.assertEqual(maze.height, 10)
+    test.assertEqual(maze.player, (maze.width - 1, 9))
+    assert_perfect_maze(test, maze)
+
+
 class MenuTest(GameTestCase):
     def test_holding_right_on_the_width_widens_the_next_maze(self):
         game = self.start(self.folder())
-        game.wait_for("the title menu", is_menu)
-        game.tap("Down")
-        game.wait_for("the width selected", lambda p: menu_selection(p) == 2)
-        before = game.view()
-        game.tap("Right", seconds=1.0)
-        game.wait_for("the width changed", lambda p: menu_selection(p) == 2 and p.rgb != before.rgb)
-        game.tap("Up")
-        game.wait_for("Play selected", lambda p: menu_selection(p) == 1)
-        game.tap("Return")
-        maze = game.wait_for("a maze", read_maze)
-        # Held for about a second, at one step per 100 ms.
-        self.assertGreaterEqual(maze.width, 15)
-        self.assertLessEqual(maze.width, 25)
-        self.assertEqual(maze.height, 10)
-        self.assertEqual(maze.player, (maze.width - 1, 9))
-        assert_perfect_maze(self, maze)
+        widen_by_holding_right(self, game)
         game.leave_to_menu()
         # Every visit to the menu starts on "Play".
         self.assertEqual(menu_selection(game.view()), 1)
@@ -213,18 +230,6 @@ class GameTest(GameTestCase):
 
 
 class SettingsTest(GameTestCase):
-    def move_picture(self, game, reference, taps, start):
-        """Holds Shift and taps the arrows; each release moves the picture by 2."""
-        steps = {"Left": (-2, 0), "Right": (2, 0), "Up": (0, -2), "Down": (0, 2)}
-        offset = start
-        game.key_down("Shift_L")
-        for key in taps:
-            game.tap(key)
-            offset = (offset[0] + steps[key][0], offset[1] + steps[key][1])
-            self.wait_for_offset(game, reference, offset)
-        game.key_up("Shift_L")
-        return offset
-
     def test_the_tv_picture_position_is_saved_and_survives_lcd_runs(self):
         folder = self.folder()
 
