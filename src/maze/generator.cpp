@@ -51,6 +51,16 @@ constexpr int aroundStride = gridRows + 2;
 constexpr int aroundStep[4] = {aroundStride, -aroundStride, -1, 1};
 using UntouchedAround = unsigned char[(gridColumns + 2) * aroundStride];
 
+// Which of a cell's `count` ways out a draw picks: draw % count, the same for
+// every draw the C library's rand() gives (0 to RAND_MAX), without dividing.
+// The handheld's ARM920T has no divide instruction, so a % by a count known
+// only at run time calls a division routine on every step; counts of 1, 2 and
+// 4 keep the low bits instead, and a % by the constant 3 becomes a multiply.
+int pickWay(int draw, int count) {
+  const unsigned bits = static_cast<unsigned>(draw);
+  return count == 3 ? bits % 3 : bits & (count - 1);
+}
+
 int aroundIndex(GridPos pos) { return (pos.col + 1) * aroundStride + pos.row + 1; }
 
 GridPos stepFrom(GridPos pos, Direction way) {
@@ -132,7 +142,7 @@ void carvePassages() {
       path.pop_back();
       here = &around[aroundIndex(current)];
     }
-    const Direction way = wayTable.nth[*here][drawRandom() % wayTable.count[*here]];
+    const Direction way = wayTable.nth[*here][pickWay(drawRandom(), wayTable.count[*here])];
     openWall(current, way);
     unsigned char* const next = here + aroundStep[way];
     markTouched(next);
