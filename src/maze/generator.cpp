@@ -51,14 +51,19 @@ constexpr int aroundStride = gridRows + 2;
 constexpr int aroundStep[4] = {aroundStride, -aroundStride, -1, 1};
 using UntouchedAround = unsigned char[(gridColumns + 2) * aroundStride];
 
-// Which of a cell's `count` ways out a draw picks: draw % count, the same for
-// every draw the C library's rand() gives (0 to RAND_MAX), without dividing.
-// The handheld's ARM920T has no divide instruction, so a % by a count known
-// only at run time calls a division routine on every step; counts of 1, 2 and
-// 4 keep the low bits instead, and a % by the constant 3 becomes a multiply.
+// Which of a cell's `count` ways out a draw picks: draw % count, for every draw
+// the C library's rand() gives (0 to RAND_MAX). Where the CPU divides in one
+// instruction (x86-64, arm64) that is the cheapest form. The handheld's ARM920T
+// and ARMv7 without the divide extension have none, and a % by a count known
+// only at run time calls a division routine on every step: there counts of 1,
+// 2 and 4 keep the low bits instead, and a % by the constant 3 becomes a multiply.
 int pickWay(int draw, int count) {
+#if defined(__arm__) && !defined(__ARM_FEATURE_IDIV)
   const unsigned bits = static_cast<unsigned>(draw);
   return count == 3 ? bits % 3 : bits & (count - 1);
+#else
+  return draw % count;
+#endif
 }
 
 int aroundIndex(GridPos pos) { return (pos.col + 1) * aroundStride + pos.row + 1; }
