@@ -1,34 +1,58 @@
 #!/usr/bin/env bash
-# The game on the handheld's kind of CPU, 32-bit ARM, under qemu-arm:
-#  - cross-builds the game, its tests and its benchmarks for the ARM920T
-#    (-march=armv4t -mtune=arm920t) in build-arm/build/, against Debian's armel
-#    libraries (scripts/arm-sysroot.sh; the downloads stay cached in build-arm/);
-#  - runs every unit and behaviour test under qemu-arm, then the end-to-end
-#    tests once against the ARM program;
+# The game on ARM under qemu, for each of Debian's ARM architectures: armel for
+# the handheld's ARM920T, armhf and arm64 for today's Linux handhelds:
+#  - cross-builds the game, its tests and its benchmarks in
+#    build-arm/ARCH/build/ against Debian's libraries of that architecture
+#    (scripts/arm-sysroot.sh; the downloads stay cached in build-arm/ARCH/),
+#    armel for the ARM920T (-march=armv4t -mtune=arm920t), the others with
+#    Debian's defaults; and checks that fetching the sysroots changed nothing
+#    of the host's apt, dpkg and AppStream state;
+#  - runs every unit and behaviour test under qemu-arm or qemu-aarch64, then
+#    the end-to-end tests once against each ARM program;
 #  - checks that each plain frame draws the same picture as its screen, and
 #    counts the ARM instructions per maze and per frame (a qemu plugin,
 #    bench/arm/) beside the x86-64 ones (callgrind, as scripts/bench.sh does),
-#    and where the ARM instructions of a play frame go, library by library.
-# Exits non-zero when a test fails, a picture differs or a frame misses its budget.
+#    and where the armel instructions of a play frame go, library by library.
+#
+#   scripts/arm.sh [armel|armhf|arm64]...    (all three when none is named)
+#
+# Exits non-zero when a test fails, a picture differs, a frame or maze misses
+# its budget or the host's package state changed.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source scripts/arm-targets.sh
+targets=("${@:-${armTargets[@]}}")
 bash scripts/setup.sh
-bash scripts/arm-sysroot.sh
+
+# What the sysroot script must leave alone: the host's apt and dpkg state and
+# settings, and the AppStream caches that apt's update hooks refresh.
+hostPackageState() {
+  local folder
+  for folder in /etc/apt /var/lib/apt /var/cache/apt /var/lib/dpkg /var/cache/app-info \
+    /var/lib/app-info /var/cache/swcatalog /var/lib/swcatalog; do
+    [ ! -e "$folder" ] || find "$folder" -printf '%p %y %s %T@\n'
+  done | sort
+}
+hostBefore=$(hostPackageState)
+for arch in "${targets[@]}"; do bash scripts/arm-sysroot.sh "$arch"; done
+if ! diff <(echo "$hostBefore") <(hostPackageState) >build-arm/host-changes.txt; then
+  echo "Fetching the ARM sysroots changed the host's package state:" >&2
+  cat build-arm/host-changes.txt >&2
+  exit 1
+fi
 
 root=$PWD/build-arm
-build=$root/build
 jobs=$(nproc)
-cmake -S . -B "$build" --no-warn-unused-cli -DCMAKE_TOOLCHAIN_FILE=cmake/arm-linux-gnueabi.cmake \
-  -DCMAKE_BUILD_TYPE=Release -DQUORBELLINAX_BENCH=ON >/dev/null
-cmake --build "$build" -j "$jobs" >/dev/null
+for arch in "${targets[@]}"; do armBuild "$arch"; done
 plugin=$root/libcount_instructions.so
 gcc -std=c11 -Wall -Wextra -Wpedantic -Werror -O2 -shared -fPIC -I "$root/qemu" \
   -o "$plugin" bench/arm/count_instructions.c
 
-# runTests NAME CTEST-OPTIONS...: the summary when all pass, the whole log when not.
+# runTests ARCH NAME CTEST-OPTIONS...: the summary when all pass, the whole log when not.
 runTests() {
-  local log=$root/$1.log
-  shift
+  local build log=$root/$1/$2.log
+  build=$(armBuildDir "$1")
+  shift 2
   if (cd "$build" && ctest -j "$jobs" --output-on-failure "$@") >"$log" 2>&1; then
     grep "tests passed" "$log"
   else
@@ -37,23 +61,29 @@ runTests() {
   fi
 }
 
-# Some tests run the game as the user nobody, through qemu-arm, which then
-# reads the ARM program and the sysroot in this folder: let other users pass
-# through it (without listing it), as a fresh `mktemp -d` clone would not.
+# Some tests run the game as the user nobody, through qemu, which then reads
+# the ARM program and the sysroot in this folder: let other users pass through
+# it (without listing it), as a fresh `mktemp -d` clone would not.
 if [ "$(id -u)" -eq 0 ]; then
   chmod o+x .
-  if ! setpriv --reuid=nobody --regid=nogroup --clear-groups -- test -x "$root/sysroot" -a -x "$build"; then
-    echo "The user nobody cannot reach $root/sysroot: the tests that run the game as" >&2
-    echo "an ordinary user need every folder above it to let others pass (chmod o+x)." >&2
-    exit 1
-  fi
+  for arch in "${targets[@]}"; do
+    if ! setpriv --reuid=nobody --regid=nogroup --clear-groups -- \
+      test -x "$root/$arch/sysroot" -a -x "$(armBuildDir "$arch")"; then
+      echo "The user nobody cannot reach $root/$arch/sysroot: the tests that run the game as" >&2
+      echo "an ordinary user need every folder above it to let others pass (chmod o+x)." >&2
+      exit 1
+    fi
+  done
 fi
 
-echo "== Unit and behaviour tests under qemu-arm"
-runTests unit-tests -LE e2e
-echo
-echo "== End-to-end tests against the ARM program"
-runTests e2e-tests -L e2e
+for arch in "${targets[@]}"; do
+  echo "== $arch: unit and behaviour tests under $(armQemu "$arch")"
+  runTests "$arch" unit-tests -LE e2e
+  echo
+  echo "== $arch: end-to-end tests against the ARM program"
+  runTests "$arch" e2e-tests -L e2e
+  echo
+done
 
 # The x86-64 figures come from scripts/bench.sh's optimised build.
 x86=build-bench
@@ -62,22 +92,37 @@ cmake -S . -B "$x86" -DCMAKE_BUILD_TYPE=Release -DQUORBELLINAX_BENCH=ON \
 cmake --build "$x86" -j "$jobs" --target instruction_counts >/dev/null
 
 export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
-armCounts=$build/bench/instruction_counts
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 source scripts/budget.sh
 failed=0
 
-echo
-echo "== Pictures on ARM: each plain frame draws what its screen draws"
-qemu-arm -L "$root/sysroot" "$armCounts" check || failed=1
+# runArm ARCH [QEMU-OPTIONS... --] ARGUMENTS...: the target's instruction_counts
+# under its qemu.
+runArm() {
+  local arch=$1 options=()
+  shift
+  if [[ " $* " == *" -- "* ]]; then
+    while [ "$1" != -- ]; do options+=("$1"); shift; done
+    shift
+  fi
+  "$(armQemu "$arch")" -L "$root/$arch/sysroot" "${options[@]}" \
+    "$(armBuildDir "$arch")/bench/instruction_counts" "$@"
+}
 
-# countArm ARGUMENTS...: the plugin's report of one run, "total N" then
+echo "== Pictures on ARM: each plain frame draws what its screen draws"
+for arch in "${targets[@]}"; do
+  echo "-- $arch"
+  runArm "$arch" check || failed=1
+done
+
+# countArm ARCH ARGUMENTS...: the plugin's report of one run, "total N" then
 # "LIBRARY N" per library.
 countArm() {
-  if ! qemu-arm -L "$root/sysroot" -plugin "$plugin,out=$work/arm.txt" "$armCounts" "$@" \
-    >"$work/run.log" 2>&1; then
-    echo "instruction_counts $* failed on ARM:" >&2
+  local arch=$1
+  shift
+  if ! runArm "$arch" -plugin "$plugin,out=$work/arm.txt" -- "$@" >"$work/run.log" 2>&1; then
+    echo "instruction_counts $* failed on $arch:" >&2
     cat "$work/run.log" >&2
     exit 1
   fi
@@ -92,63 +137,66 @@ countX86() {
 
 total() { awk '$1 == "total" { print $2 }'; }
 
-# perMaze arm|x86 MODE WIDTH HEIGHT
-perMaze() {
-  local tool=$1
-  shift
-  echo $(($("count${tool^}" "$@" "$mazes" | total) / mazes))
+# count TARGET ARGUMENTS...: the total of one run on x86-64 or an ARM target.
+count() {
+  if [ "$1" = x86 ]; then
+    shift
+    countX86 "$@" | total
+  else
+    countArm "$@" | total
+  fi
 }
 
-# perFrame arm|x86 ARGUMENTS...: a screen run holds the screen's entry too, so
+# perMaze TARGET MODE WIDTH HEIGHT
+perMaze() {
+  local target=$1
+  shift
+  echo $(($(count "$target" "$@" "$mazes") / mazes))
+}
+
+# perFrame TARGET ARGUMENTS...: a screen run holds the screen's entry too, so
 # the figure is the difference between 2 × frames and frames, per frame.
 perFrame() {
-  local tool=$1 once twice
+  local target=$1 once twice
   shift
-  once=$("count${tool^}" "$@" "$frames" | total)
-  twice=$("count${tool^}" "$@" $((2 * frames)) | total)
+  once=$(count "$target" "$@" "$frames")
+  twice=$(count "$target" "$@" $((2 * frames)))
   echo $(((twice - once) / frames))
 }
 
-# row WHAT X86 ARM ARM-BASELINE BUDGET: a budget of "-" is shown, not checked.
+# row WHAT BUDGET MEASURE BASELINE ARGUMENTS...: the x86-64 count, then for each
+# ARM target its count, its baseline's and their ratio against the budget.
+# MEASURE is perMaze or perFrame, BASELINE the run mode of the baseline.
 row() {
-  local what=$1 x86Count=$2 ours=$3 floor=$4 budget=$5
-  judge "$ours" "$floor" "$budget"
-  printf "%-24s %11s %11s %11s %7s %7s %-6s %s\n" "$what" "$x86Count" "$ours" "$floor" \
-    "$ratioText" "$budget" "$verdictText" "$(share "$ours")"
-}
-
-mazeRow() {
-  local what=$1 width=$2 height=$3 x86Count ours floor
-  x86Count=$(perMaze x86 generate "$width" "$height")
-  ours=$(perMaze arm generate "$width" "$height")
-  floor=$(perMaze arm generator-floor "$width" "$height")
-  row "$what" "$x86Count" "$ours" "$floor" -
-}
-
-frameRow() {
-  local what=$1 screen=$2 x86Count ours plain
-  shift 2
-  x86Count=$(perFrame x86 "$screen" "$@")
-  ours=$(perFrame arm "$screen" "$@")
-  plain=$(perFrame arm "plain-$screen" "$@")
-  row "$what" "$x86Count" "$ours" "$plain" "$frameBudget"
+  local what=$1 budget=$2 measure=$3 baseline=$4 mode=$5 ours floor
+  shift 5
+  printf "%-22s %10s" "$what" "$("$measure" x86 "$mode" "$@")"
+  for arch in "${targets[@]}"; do
+    ours=$("$measure" "$arch" "$mode" "$@")
+    floor=$("$measure" "$arch" "$baseline" "$@")
+    judge "$ours" "$floor" "$budget"
+    printf " | %10s %10s %6s %-6s" "$ours" "$floor" "$ratioText" "$verdictText"
+  done
+  echo
 }
 
 echo
-echo "== Instructions per maze or per frame: x86-64 (callgrind) and ARM (qemu-arm)"
-printf "%-24s %11s %11s %11s %7s %7s %-6s %s\n" "what" "x86-64" "ARM" "ARM bare" "ratio" \
-  "budget" "" "ARM / 3.3M"
-mazeRow "generateMaze 10x10" 10 10
-mazeRow "generateMaze 63x47" 63 47
-frameRow "play frame 63x47, LCD" play lcd
-frameRow "play frame 63x47, TV" play tv
-frameRow "title menu frame" menu
-frameRow "win screen frame" won
+echo "== Instructions per maze or per frame: x86-64 (callgrind) and ARM (qemu); each"
+echo "   ARM target's count, its bare baseline, their ratio and the verdict"
+printf "%-22s %10s" "what" "x86-64"
+for arch in "${targets[@]}"; do printf " | %10s %10s %6s %-6s" "$arch" "bare" "ratio" ""; done
+echo
+row "generateMaze 10x10" - perMaze generator-floor generate 10 10
+row "generateMaze 63x47" "$generatorBudget" perMaze generator-floor generate 63 47
+row "play frame 63x47, LCD" "$frameBudget" perFrame plain-play play lcd
+row "play frame 63x47, TV" "$frameBudget" perFrame plain-play play tv
+row "title menu frame" "$frameBudget" perFrame plain-menu menu
+row "win screen frame" "$frameBudget" perFrame plain-won won
 
 echo
-echo "== Where an ARM play frame at 63x47 goes (LCD), per frame"
-countArm play lcd "$frames" >"$work/once.txt"
-countArm play lcd $((2 * frames)) >"$work/twice.txt"
+echo "== Where a ${targets[0]} play frame at 63x47 goes (LCD), per frame"
+countArm "${targets[0]}" play lcd "$frames" >"$work/once.txt"
+countArm "${targets[0]}" play lcd $((2 * frames)) >"$work/twice.txt"
 awk -v frames="$frames" '
   NR == FNR { once[$1] = $2; next }
   { perFrame = ($2 - once[$1]) / frames; if ($1 == "total") all = perFrame
@@ -157,7 +205,7 @@ awk -v frames="$frames" '
 
 echo
 if [ "$failed" -ne 0 ]; then
-  echo "arm: a picture differs or a frame missed its budget"
+  echo "arm: a picture differs or a frame or maze missed its budget"
   exit 1
 fi
-echo "arm: every test passed and every frame met its budget"
+echo "arm: every test passed and every frame and maze met its budget on ${targets[*]}"

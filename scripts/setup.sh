@@ -25,10 +25,14 @@ packages=(
   # the Debian package and its checks: a clean clone, Debian's build tools,
   # lintian and the validators of the menu entry and the AppStream data
   git debhelper dpkg-dev lintian desktop-file-utils appstream
-  # the SD-card zip; the 32-bit ARM build, run under emulation (scripts/arm.sh):
-  # the cross compiler, qemu-arm, and what the armel sysroot and the qemu
-  # plugin header are fetched and unpacked with
-  zip g++-arm-linux-gnueabi qemu-user debian-archive-keyring xz-utils
+  # the SD-card zip; the ARM builds, run under emulation (scripts/arm.sh): the
+  # cross compilers for armel, armhf and arm64, qemu-arm and qemu-aarch64, and
+  # what the sysroots and the qemu plugin header are fetched and unpacked with
+  zip g++-arm-linux-gnueabi g++-arm-linux-gnueabihf g++-aarch64-linux-gnu qemu-user
+  debian-archive-keyring xz-utils
+  # the port for today's Linux handhelds (scripts/port.sh): its port.json, its
+  # screenshot, and its bare-device test, which unzips it and runs it in a chroot
+  jq unzip qemu-user-static
 )
 packages+=("$@")
 

@@ -263,13 +263,28 @@ TEST(Generator, ChosenDrawsCarveTheMazeWorkedOutByHand) {
        "+ + + +\n"
        "|     |\n"
        "+-+-+ +\n"},
+      {"start (1, 0), the second of three ways: west, then round to the east",
+       {3, 2},
+       {1, 0, 1},
+       "+ +-+-+\n"
+       "|   | |\n"
+       "+ +-+ +\n"
+       "|     |\n"
+       "+-+-+ +\n"},
   };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    draws::useSequence(c.draws);
-    generate(c.size);
-    EXPECT_EQ(picture(c.size), c.maze);
-    EXPECT_EQ(draws::count(), 2 + c.size.width * c.size.height - 1);
+  // A draw picks by its remainder alone: raised by a multiple of 12, which
+  // every count of ways (1 to 4) and every size here divides, up to the top
+  // of rand()'s range, the same draws must carve the same maze.
+  for (int raise : {0, 12, 123456780, 2147483640}) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(c.name) + ", each draw raised by " + std::to_string(raise));
+      std::vector<int> raised = c.draws;
+      for (int& draw : raised) draw += raise;
+      draws::useSequence(raised);
+      generate(c.size);
+      EXPECT_EQ(picture(c.size), c.maze);
+      EXPECT_EQ(draws::count(), 2 + c.size.width * c.size.height - 1);
+    }
   }
 }
 

@@ -51,11 +51,22 @@ constexpr int aroundStride = gridRows + 2;
 constexpr int aroundStep[4] = {aroundStride, -aroundStride, -1, 1};
 using UntouchedAround = unsigned char[(gridColumns + 2) * aroundStride];
 
-int aroundIndex(GridPos pos) { return (pos.col + 1) * aroundStride + pos.row + 1; }
-
-GridPos stepFrom(GridPos pos, Direction way) {
-  return {pos.col + steps[way].col, pos.row + steps[way].row};
+// Which of a cell's `count` ways out a draw picks: draw % count, for every draw
+// the C library's rand() gives (0 to RAND_MAX). Where the CPU divides in one
+// instruction (x86-64, arm64) that is the cheapest form. The handheld's ARM920T
+// and ARMv7 without the divide extension have none, and a % by a count known
+// only at run time calls a division routine on every step: there counts of 1,
+// 2 and 4 keep the low bits instead, and a % by the constant 3 becomes a multiply.
+int pickWay(int draw, int count) {
+#if defined(__arm__) && !defined(__ARM_FEATURE_IDIV)
+  const unsigned bits = static_cast<unsigned>(draw);
+  return count == 3 ? bits % 3 : bits & (count - 1);
+#else
+  return draw % count;
+#endif
 }
+
+int aroundIndex(GridPos pos) { return (pos.col + 1) * aroundStride + pos.row + 1; }
 
 void resetGrid() {
   for (auto& column : MazeGrid)
@@ -84,10 +95,21 @@ void markTouched(unsigned char* ways) {
   for (Direction way : {east, west, north, south}) ways[aroundStep[way]] &= ~bit(opposite[way]);
 }
 
-void openWall(GridPos from, Direction way) {
-  // The neighbour lies at a fixed offset from the cell: in the same column, or
-  // in the column beside it.
-  MazeCell(*const column)[gridRows] = &MazeGrid[from.col];
+// A cell the carving stands on: its column, its row, and its ways out in the
+// table of untouched neighbours. Kept as the column's address rather than its
+// number, so that a step and a wall need no multiplication.
+struct CarveSpot {
+  MazeCell (*column)[gridRows];
+  int row;
+  unsigned char* ways;
+};
+
+CarveSpot spotAt(GridPos pos, UntouchedAround& around) {
+  return {&MazeGrid[pos.col], pos.row, &around[aroundIndex(pos)]};
+}
+
+void openWall(const CarveSpot& from, Direction way) {
+  MazeCell(*const column)[gridRows] = from.column;
   MazeCell* const cell = &column[0][from.row];
   switch (way) {
     case east: cell->right = column[1][from.row].left = 0; break;
@@ -97,12 +119,17 @@ void openWall(GridPos from, Direction way) {
   }
 }
 
+CarveSpot stepFrom(const CarveSpot& from, Direction way) {
+  return {from.column + steps[way].col, from.row + steps[way].row, from.ways + aroundStep[way]};
+}
+
 // Every row open from end to end, joined to the next row at alternate ends: a
 // perfect maze that needs no memory.
 void carveSerpentine() {
   for (int row = 0; row < mazeHeight; ++row) {
-    for (int col = 0; col + 1 < mazeWidth; ++col) openWall({col, row}, east);
-    if (row + 1 < mazeHeight) openWall({row % 2 == 0 ? mazeWidth - 1 : 0, row}, south);
+    for (int col = 0; col + 1 < mazeWidth; ++col) openWall({&MazeGrid[col], row, nullptr}, east);
+    if (row + 1 < mazeHeight)
+      openWall({&MazeGrid[row % 2 == 0 ? mazeWidth - 1 : 0], row, nullptr}, south);
   }
 }
 
@@ -115,30 +142,28 @@ void carvePassages() {
 
   UntouchedAround around;
   markAllUntouched(around);
-  // The ways out of the current cell.
-  unsigned char* here = &around[aroundIndex(current)];
+  CarveSpot here = spotAt(current, around);
   // The start cell opens a wall in the first step, before anything can lead to it.
-  markTouched(here);
+  markTouched(here.ways);
   // The path never holds more than total - 1 cells: taking that room first means
   // an allocation failure can only come before anything is carved.
-  std::vector<GridPos> path;
+  std::vector<CarveSpot> path;
   path.reserve(total - 1);
   for (int uncarved = total - 1; uncarved > 0; --uncarved) {
     // Back along the path to the last cell with an untouched neighbour. With
     // depth-first carving the path always holds one while cells remain, so the
     // path never runs out here.
-    while (*here == 0) {
-      current = path.back();
+    while (*here.ways == 0) {
+      here = path.back();
       path.pop_back();
-      here = &around[aroundIndex(current)];
     }
-    const Direction way = wayTable.nth[*here][drawRandom() % wayTable.count[*here]];
-    openWall(current, way);
-    unsigned char* const next = here + aroundStep[way];
-    markTouched(next);
+    const Direction way =
+        wayTable.nth[*here.ways][pickWay(drawRandom(), wayTable.count[*here.ways])];
+    openWall(here, way);
+    const CarveSpot next = stepFrom(here, way);
+    markTouched(next.ways);
     // A cell with no untouched neighbour left would only be passed over on the way back.
-    if (*here != 0) path.push_back(current);
-    current = stepFrom(current, way);
+    if (*here.ways != 0) path.push_back(here);
     here = next;
   }
 }

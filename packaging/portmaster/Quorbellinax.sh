@@ -1,0 +1,62 @@
+#!/bin/bash
+# Starts the game on a Linux handheld from its ports folder. With PortMaster it
+# takes the device's controls and helpers from PortMaster's control.txt;
+# without it, it finds the architecture from the dynamic loader present. The
+# game runs in its own folder, where it finds its font and keeps its settings:
+# nothing is written outside that folder.
+
+findPortMaster() {
+  local folder
+  for folder in /opt/system/Tools/PortMaster /opt/tools/PortMaster \
+    "${XDG_DATA_HOME:-$HOME/.local/share}/PortMaster" /roms/ports/PortMaster; do
+    if [ -f "$folder/control.txt" ]; then
+      echo "$folder"
+      return 0
+    fi
+  done
+  return 1
+}
+
+# The architecture of the libraries the device runs programs with.
+loaderArch() {
+  if [ -e /lib/ld-linux-aarch64.so.1 ]; then
+    echo aarch64
+  elif [ -e /lib/ld-linux-armhf.so.3 ]; then
+    echo armhf
+  else
+    uname -m
+  fi
+}
+
+if controlfolder=$(findPortMaster); then
+  # control.txt and its helpers read variables they do not set.
+  source "$controlfolder/control.txt"
+  [ -f "$controlfolder/mod_${CFW_NAME}.txt" ] && source "$controlfolder/mod_${CFW_NAME}.txt"
+  get_controls
+  GAMEDIR="/$directory/ports/quorbellinax"
+  export SDL_GAMECONTROLLERCONFIG="$sdl_controllerconfig"
+else
+  GAMEDIR=$(cd "$(dirname "$0")/quorbellinax" && pwd)
+  DEVICE_ARCH=$(loaderArch)
+fi
+
+cd "$GAMEDIR" || exit 1
+: >"$GAMEDIR/log.txt"
+exec > >(tee "$GAMEDIR/log.txt") 2>&1
+
+program="./quorbellinax.${DEVICE_ARCH}"
+if [ ! -x "$program" ]; then
+  echo "No build of the game for this device's architecture (${DEVICE_ARCH})"
+  exit 1
+fi
+export LD_LIBRARY_PATH="$GAMEDIR/libs.${DEVICE_ARCH}${LD_LIBRARY_PATH:+:$LD_LIBRARY_PATH}"
+
+if [ -n "$controlfolder" ]; then
+  pm_platform_helper "$GAMEDIR/quorbellinax.${DEVICE_ARCH}"
+fi
+$ESUDO "$program"
+status=$?
+if [ -n "$controlfolder" ]; then
+  pm_finish
+fi
+exit $status

@@ -1,0 +1,42 @@
+# The ARM targets of scripts/arm.sh, scripts/arm-sysroot.sh and scripts/port.sh:
+# Debian's architecture name, its GNU triplet (the cross compilers' prefix), the
+# qemu that runs its programs and its build folder. Sourced by those scripts,
+# from the checkout's top.
+armTargets=(armel armhf arm64)
+
+# armTriplet ARCH
+armTriplet() {
+  case $1 in
+    armel) echo arm-linux-gnueabi ;;
+    armhf) echo arm-linux-gnueabihf ;;
+    arm64) echo aarch64-linux-gnu ;;
+    *)
+      echo "Unknown ARM architecture '$1': one of ${armTargets[*]}" >&2
+      return 1
+      ;;
+  esac
+}
+
+# armQemu ARCH
+armQemu() {
+  case $1 in
+    arm64) echo qemu-aarch64 ;;
+    *) echo qemu-arm ;;
+  esac
+}
+
+# armBuildDir ARCH: the build folder of a target, shared by the scripts.
+armBuildDir() { echo "$PWD/build-arm/$1/build"; }
+
+# armBuild ARCH [TARGET...]: configures the target's optimised build, with the
+# benchmarks, and builds the TARGETs (everything when none is named).
+armBuild() {
+  local arch=$1 build only=()
+  shift
+  build=$(armBuildDir "$arch")
+  [ $# -eq 0 ] || only=(--target "$@")
+  cmake -S . -B "$build" --no-warn-unused-cli \
+    -DCMAKE_TOOLCHAIN_FILE="cmake/$(armTriplet "$arch").cmake" \
+    -DCMAKE_BUILD_TYPE=Release -DQUORBELLINAX_BENCH=ON >/dev/null
+  cmake --build "$build" -j "$(nproc)" "${only[@]}" >/dev/null
+}

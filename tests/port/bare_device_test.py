@@ -1,0 +1,168 @@
+"""The port on a bare device: a root holding only Debian's libc6, libstdc++6
+and libsdl2-2.0-0 with what they need, and the unpacked port. The launcher,
+with a stand-in for PortMaster's control.txt, starts the game, which runs
+under qemu in a chroot of that root (so it sees none of the host's libraries)
+on SDL2's X11 driver in a virtual X server. The title menu must show as on the
+desktop, a maze must play to the win screen, and the game must quit with
+status 0 and keep settings.dat in the port folder.
+
+    python3 -B tests/port/bare_device_test.py ZIP ARCH BARE-ROOT DESKTOP-PROGRAM
+
+ARCH is PortMaster's name (aarch64 or armhf); DESKTOP-PROGRAM is the native
+build's game (with font.ttf beside it), whose menu on sdl12-compat is the
+reference. Must run as root, for chroot.
+"""
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+import unittest
+import zipfile
+from pathlib import Path
+
+sys.path.insert(0, str(Path(__file__).resolve().parent.parent / "e2e"))
+import game_driver  # noqa: E402
+from game_driver import Game, XServer, is_menu, read_maze  # noqa: E402
+
+ZIP, BARE_ROOT, DESKTOP = (Path(a).resolve() for a in [sys.argv[1], *sys.argv[3:5]])
+ARCH = sys.argv[2]
+del sys.argv[1:5]
+SDL12_COMPAT = subprocess.run(
+    ["bash", "-c", "source scripts/sdl-library.sh && echo $SDL12_COMPAT_DIR"],
+    cwd=Path(__file__).resolve().parents[2], check=True, capture_output=True, text=True).stdout.strip()
+QEMU = {"aarch64": "qemu-aarch64-static", "armhf": "qemu-arm-static"}[ARCH]
+
+# PortMaster's control.txt as the launcher uses it: the folders, the device's
+# architecture, the controller mapping and the helpers, which note their calls.
+CONTROL = """\
+directory="{directory}"
+controlfolder="{controlfolder}"
+ESUDO=""
+ESUDOKILL=""
+GPTOKEYB="$controlfolder/gptokeyb"
+CUR_TTY=/dev/null
+CFW_NAME=StandIn
+DEVICE_ARCH={arch}
+get_controls() {{ sdl_controllerconfig="00000000000000000000000000000000,Stand-in pad,platform:Linux,"; }}
+pm_platform_helper() {{ echo "pm_platform_helper $*" >>"$controlfolder/calls.txt"; }}
+pm_finish() {{ echo "pm_finish" >>"$controlfolder/calls.txt"; }}
+"""
+
+# Stands in for the program the launcher starts by name: runs the real one in a
+# chroot of the bare root under qemu, in the same folder and with the launcher's
+# library path, as the device would.
+WRAPPER = """\
+#!/usr/bin/python3
+import os, sys
+root = {root!r}
+inside = lambda path: path[len(root):] if path.startswith(root) else path
+env = dict(os.environ)
+env["LD_LIBRARY_PATH"] = ":".join(inside(p) for p in env.get("LD_LIBRARY_PATH", "").split(":") if p)
+folder = inside(os.getcwd())
+os.chroot(root)
+os.chdir(folder)
+os.execve("/{qemu}", ["{qemu}", folder + "/quorbellinax.{arch}.real"] + sys.argv[1:], env)
+"""
+
+
+class LaunchedGame(Game):
+    """The game started by its launcher: its window belongs to the launcher's
+    child, so it is found by its name alone."""
+
+    def find_window(self):
+        deadline = time.monotonic() + game_driver.SCREEN_TIMEOUT
+        env = dict(os.environ, DISPLAY=self.xserver.display)
+        while True:
+            if self.process.poll() is not None or time.monotonic() > deadline:
+                raise game_driver.DriverError("no game window; the launcher printed %r"
+                                              % self.stdout())
+            found = subprocess.run(
+                [game_driver.XDOTOOL, "search", "--onlyvisible", "--name",
+                 "^%s$" % game_driver.WINDOW_TITLE], env=env, capture_output=True).stdout.split()
+            # sdl12-compat may show a window and drop it before the one it keeps.
+            try:
+                self.window = found[-1].decode()
+                self._xdotool("windowfocus", "--sync", self.window)
+                return self.window
+            except (IndexError, game_driver.DriverError):
+                self.window = None
+                time.sleep(0.1)
+
+
+def desktop_menu(xserver):
+    """The title menu of the desktop build on sdl12-compat, in a fresh folder."""
+    folder = game_driver.prepare_folder(str(DESKTOP), str(DESKTOP.parent / "font.ttf"))
+    with Game(xserver, folder, environment={"LD_LIBRARY_PATH": SDL12_COMPAT}) as game:
+        game.find_window()
+        menu = game.wait_for("the desktop's title menu", lambda p: is_menu(p) and p)
+    shutil.rmtree(folder)
+    return menu
+
+
+def in_16_bits(picture):
+    """The picture in the game's own 16-bit colours: X servers and screenshots
+    widen them to 24 bits in more than one way."""
+    rgb = picture.rgb
+    return bytes(rgb[i] >> (2 if i % 3 == 1 else 3) for i in range(len(rgb)))
+
+
+class BareDevice(unittest.TestCase):
+    def setUp(self):
+        self.scratch = tempfile.mkdtemp(prefix="quorbellinax-device-")
+        self.root = os.path.join(self.scratch, "root")
+        shutil.copytree(BARE_ROOT, self.root, symlinks=True)
+        shutil.copy2(shutil.which(QEMU), os.path.join(self.root, QEMU))
+        self.ports = Path(self.root) / "roms" / "ports"
+        self.ports.mkdir(parents=True)
+        # unzip keeps the modes that Python's zipfile would drop.
+        subprocess.run(["unzip", "-q", str(ZIP), "-d", str(self.ports)], check=True)
+        self.port = self.ports / "quorbellinax"
+        program = self.port / f"quorbellinax.{ARCH}"
+        program.rename(program.with_name(program.name + ".real"))
+        program.write_text(WRAPPER.format(root=self.root, qemu=QEMU, arch=ARCH))
+        program.chmod(0o755)
+        self.portmaster = Path(self.scratch) / "data" / "PortMaster"
+        self.portmaster.mkdir(parents=True)
+        (self.portmaster / "control.txt").write_text(CONTROL.format(
+            directory=str(Path(self.root) / "roms").lstrip("/"),
+            controlfolder=self.portmaster, arch=ARCH))
+        self.runtime = Path(self.scratch) / "runtime"
+        self.runtime.mkdir(mode=0o700)
+
+    def tearDown(self):
+        shutil.rmtree(self.scratch)
+
+    def test_the_launcher_plays_a_maze_and_quits_keeping_the_settings_in_the_port(self):
+        environment = {"XDG_DATA_HOME": str(Path(self.scratch) / "data"),
+                       "XDG_RUNTIME_DIR": str(self.runtime), "HOME": self.scratch,
+                       "LD_LIBRARY_PATH": None}
+        with XServer() as xserver:
+            reference = in_16_bits(desktop_menu(xserver))
+            game = LaunchedGame(xserver, str(self.ports), environment=environment,
+                        program="./Quorbellinax.sh")
+            try:
+                game.find_window()
+                menu = game.wait_for("the title menu", lambda p: is_menu(p) and p)
+                self.assertEqual(in_16_bits(menu), reference)
+                maze = game.start_from_menu()
+                won = game.solve(maze)
+                self.assertTrue(won)
+                game.tap("Escape")
+                self.assertEqual(game.wait_exit(), 0, game.stdout() + game.stderr())
+            except BaseException:
+                print(game.stdout(), game.stderr(), file=sys.stderr)
+                raise
+            finally:
+                game.close()
+        log = (self.port / "log.txt").read_text()
+        self.assertIn("SDL Succesfully initialized", log)
+        self.assertEqual(len((self.port / "settings.dat").read_text().splitlines()), 3)
+        calls = (self.portmaster / "calls.txt").read_text().splitlines()
+        self.assertEqual(calls, [f"pm_platform_helper {self.port}/quorbellinax.{ARCH}",
+                                 "pm_finish"])
+
+
+if __name__ == "__main__":
+    unittest.main()
