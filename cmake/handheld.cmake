@@ -1,6 +1,7 @@
 # Cross-builds the game for the handheld itself, with the handheld's own cross
-# toolchain and SDL port. Neither is on a desktop machine, so this file is
-# untested. For example:
+# toolchain and SDL port. Neither is on a desktop machine: scripts/handheld.sh
+# exercises this file with Debian's armel cross compilers and a stand-in SDL
+# root. For example:
 #
 #   cmake -S . -B build-handheld -DCMAKE_TOOLCHAIN_FILE=cmake/handheld.cmake \
 #     -DHANDHELD_TOOLCHAIN_PREFIX=/opt/handheld/bin/arm-linux- \
