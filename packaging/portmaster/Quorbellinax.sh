@@ -28,6 +28,10 @@ loaderArch() {
   fi
 }
 
+# With CDPATH set, cd to a relative folder may go elsewhere, and says so on
+# standard output, which the folder's name would then take in too.
+unset CDPATH
+
 if controlfolder=$(findPortMaster); then
   # control.txt and its helpers read variables they do not set.
   source "$controlfolder/control.txt"
