@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs every Debian package the game, its tests and its benchmarks need.
+# Installs every Debian package the game, its tests and its benchmarks need,
+# and those a script names as its own (`setup.sh PACKAGE...`).
 # Does nothing when all of them are already present.
 set -euo pipefail
 
@@ -27,6 +28,7 @@ packages=(
   # plugin header are fetched and unpacked with
   zip g++-arm-linux-gnueabi qemu-user debian-archive-keyring xz-utils
 )
+packages+=("$@")
 
 missing=()
 for p in "${packages[@]}"; do
