@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs every Debian package the game, its tests and its benchmarks need,
-# and those a script names as its own (`setup.sh PACKAGE...`).
-# Does nothing when all of them are already present.
+# and the packages named as arguments (a script's own toolchain). Does nothing
+# when all of them are already present.
 set -euo pipefail
 
 packages=(
@@ -9,6 +9,8 @@ packages=(
   build-essential cmake pkg-config
   # the SDL 1.2 family and the bundled font
   libsdl1.2-dev libsdl-ttf2.0-dev libsdl-gfx1.2-dev libsdl-mixer1.2-dev
+  # our own text drawing, built and tested against SDL_ttf here
+  libfreetype-dev
   fonts-league-spartan
   # tests
   googletest libgtest-dev libgmock-dev
