@@ -9,6 +9,7 @@
 //   {"op": "key", "key": "ArrowUp", "down": true}
 //   {"op": "tap", "key": "ArrowUp", "ms": 70}
 //   {"op": "eval", "js": "..."}           an expression's value in the page
+//   {"op": "click", "selector": "#again", "loads": true}   a click, and the page it loads
 //   {"op": "console"}                     the page's console lines so far
 //   {"op": "screenshot", "path": "x.png"} the whole page as a PNG file
 //   {"op": "reload"}, {"op": "close"}
@@ -85,6 +86,12 @@ const operations = {
     return {};
   },
   eval: async command => ({ value: await page.evaluate(command.js) }),
+  click: async command => {
+    const loaded = command.loads ? page.waitForNavigation({ waitUntil: 'load' }) : null;
+    await page.click(command.selector);
+    await loaded;
+    return {};
+  },
   console: async () => ({ lines: consoleLines }),
   screenshot: async command => {
     await page.screenshot({ path: command.path });

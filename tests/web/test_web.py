@@ -138,6 +138,52 @@ class MenuTest(BrowserTestCase):
         assert_perfect_maze(self, maze)
 
 
+# A gamepad in the browser's standard layout, held as the test says.
+FAKE_GAMEPAD = """
+window.fakePad = { mapping: 'standard', connected: true,
+  buttons: Array.from({ length: 17 }, () => ({ pressed: false, value: 0 })), axes: [0, 0, 0, 0] };
+navigator.getGamepads = () => [window.fakePad];
+"""
+
+
+class GamepadTest(BrowserTestCase):
+    def press(self, game, button, pressed):
+        game.evaluate("fakePad.buttons[%d].pressed = %s" % (button, "true" if pressed else "false"))
+
+    def test_a_standard_gamepad_plays_the_pads_buttons(self):
+        game = self.open()
+        game.wait_for("the title menu", is_menu)
+        game.evaluate(FAKE_GAMEPAD)
+        cases = [
+            # (standard button, what the game shows after it is pressed and let go)
+            (13, "the width selected", lambda p: menu_selection(p) == 2),  # d-pad down
+            (12, "Play selected", lambda p: menu_selection(p) == 1),  # d-pad up
+            (0, "a maze", read_maze),  # A
+        ]
+        for button, what, test in cases:
+            with self.subTest(what):
+                self.press(game, button, True)
+                time.sleep(0.07)
+                self.press(game, button, False)
+                game.wait_for(what, test)
+        maze = game.wait_for("a maze", read_maze)
+        # The stick pushed past half its travel steers, left or up, whichever
+        # way the bottom-right cell is open.
+        axis, index = (0, 0) if "left" not in maze.walls[maze.player] else (1, 1)
+        game.evaluate("fakePad.axes[%d] = -0.9" % axis)
+        moved = game.wait_for(
+            "the player moved", lambda p: read_maze(p) if (read_maze(p) or maze).player != maze.player else None
+        )
+        game.evaluate("fakePad.axes[%d] = 0" % axis)
+        self.assertEqual(moved.player[1 - index], maze.player[1 - index])
+        self.assertLess(moved.player[index], maze.player[index])
+        # Back is Select: back to the menu, held until it shows.
+        self.press(game, 8, True)
+        game.wait_for("the title menu", is_menu)
+        self.press(game, 8, False)
+        self.quit_to_thanks(game)
+
+
 class GameTest(BrowserTestCase):
     def test_a_whole_game_the_next_maze_and_quitting_to_the_thanks_page(self):
         game = self.open()
@@ -158,7 +204,7 @@ class GameTest(BrowserTestCase):
         self.assertEqual(game.evaluate(KEPT_SETTINGS), DEFAULT_SETTINGS)
 
         # The button starts the game again.
-        game.evaluate("document.getElementById('again').click()")
+        game.browser.ask("click", selector="#again", loads=True)
         game.wait_for("the title menu", is_menu)
 
 

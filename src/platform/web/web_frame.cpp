@@ -3,6 +3,8 @@
 // back to the page so that it can show the picture and take input.
 #include <emscripten.h>
 
+#include <vector>
+
 #include "platform/platform.h"
 #include "platform/web/web.h"
 
@@ -21,35 +23,38 @@ EM_ASYNC_JS(void, waitForAnimationFrame, (), {
 
 namespace {
 
-// Memory order R, G, B, A on the little-endian wasm.
-constexpr Uint32 redMask = 0x000000FF;
-constexpr Uint32 greenMask = 0x0000FF00;
-constexpr Uint32 blueMask = 0x00FF0000;
-constexpr Uint32 alphaMask = 0xFF000000;
+std::vector<Uint8> canvasBytes;
 
-SDL_Surface* canvasPicture = nullptr;
-
-// SDL's own blit widens the RGB565 screen, as classic SDL 1.2 widens it for a
-// desktop's 24-bit display, so the page shows the desktop's very colours.
-SDL_Surface* widened(SDL_Surface* shown) {
-  if (canvasPicture && (canvasPicture->w != shown->w || canvasPicture->h != shown->h)) {
-    SDL_FreeSurface(canvasPicture);
-    canvasPicture = nullptr;
-  }
-  if (!canvasPicture) {
-    canvasPicture = SDL_CreateRGBSurface(SDL_SWSURFACE, shown->w, shown->h, 32, redMask,
-                                         greenMask, blueMask, alphaMask);
-    if (!canvasPicture) return nullptr;
-  }
-  SDL_BlitSurface(shown, nullptr, canvasPicture, nullptr);
-  return canvasPicture;
+// Each colour's bits moved to the top of its byte, the low bits left clear:
+// classic SDL 1.2 widens the 16-bit screen so for a desktop's 24-bit display
+// (its x86 blitters do), and the page must show the desktop's very colours.
+Uint8 widen(Uint32 pixel, Uint32 mask, Uint8 shift, Uint8 loss) {
+  return static_cast<Uint8>(((pixel & mask) >> shift) << loss);
 }
 
+void widenToRgba(const SDL_Surface* shown) {
+  const SDL_PixelFormat* format = shown->format;
+  canvasBytes.resize(static_cast<size_t>(shown->w) * shown->h * 4);
+  Uint8* out = canvasBytes.data();
+  for (int y = 0; y < shown->h; ++y) {
+    const Uint16* row =
+        reinterpret_cast<const Uint16*>(static_cast<const Uint8*>(shown->pixels) + y * shown->pitch);
+    for (int x = 0; x < shown->w; ++x) {
+      *out++ = widen(row[x], format->Rmask, format->Rshift, format->Rloss);
+      *out++ = widen(row[x], format->Gmask, format->Gshift, format->Gloss);
+      *out++ = widen(row[x], format->Bmask, format->Bshift, format->Bloss);
+      *out++ = SDL_ALPHA_OPAQUE;
+    }
+  }
+}
+
+// The game's screen is always 16 bits a pixel, in memory SDL's dummy driver
+// keeps without locking.
 void showScreen() {
   SDL_Surface* shown = SDL_GetVideoSurface();
-  SDL_Surface* picture = shown ? widened(shown) : nullptr;
-  if (!picture) return;
-  showOnCanvas(static_cast<const Uint8*>(picture->pixels), picture->w, picture->h);
+  if (!shown || shown->format->BytesPerPixel != 2) return;
+  widenToRgba(shown);
+  showOnCanvas(canvasBytes.data(), shown->w, shown->h);
 }
 
 }  // namespace
