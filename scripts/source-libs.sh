@@ -1,0 +1,191 @@
+#!/usr/bin/env bash
+# Builds SDL 1.2, FreeType and SDL_mixer from Debian's sources for a target
+# Debian has no binaries for, and installs them in build-libs/TARGET/prefix/
+# (include/, lib/, lib/pkgconfig/ with sdl.pc, freetype2.pc, SDL_mixer.pc):
+#
+#   scripts/source-libs.sh web       # static libraries built with emcc
+#   scripts/source-libs.sh windows   # static libraries built with mingw-w64
+#
+# The built prefix is kept and rebuilt only when the source versions, the
+# compiler, the patches in scripts/patches/TARGET/ or this script change.
+# The last line printed is the prefix.
+set -euo pipefail
+target=${1:-}
+case $target in
+  web | windows) ;;
+  *)
+    echo "usage: $0 web|windows" >&2
+    exit 2
+    ;;
+esac
+cd "$(dirname "$0")/.."
+repo=$PWD
+libsRoot=$repo/build-libs
+prefix=$libsRoot/$target/prefix
+work=$libsRoot/$target/work
+patches=$repo/scripts/patches/$target
+source scripts/debian-source.sh
+jobs=2
+
+case $target in
+  web) bash scripts/setup.sh emscripten binaryen ;;
+  windows) bash scripts/setup.sh gcc-mingw-w64-x86-64-posix g++-mingw-w64-x86-64-posix ;;
+esac
+
+# The three source trees, fetched (or found in the cache) through the private apt.
+sdlTree=$(debianSource "$libsRoot/sources" libsdl1.2)
+freetypeTree=$(debianSource "$libsRoot/sources" freetype)
+mixerTree=$(debianSource "$libsRoot/sources" sdl-mixer1.2)
+
+case $target in
+  web)
+    export NODE_PATH=/usr/share/nodejs
+    compilerVersion=$(emcc --version | head -1)
+    ;;
+  windows)
+    host=x86_64-w64-mingw32
+    compilerVersion=$($host-gcc-posix --version | head -1)
+    ;;
+esac
+
+buildKey() {
+  {
+    echo "$sdlTree" "$freetypeTree" "$mixerTree" "$compilerVersion"
+    sha256sum scripts/source-libs.sh
+    if [ -d "$patches" ]; then
+      find "$patches" -name '*.patch' -print0 | sort -z | xargs -0r sha256sum
+    fi
+  } | sed "s|$repo/||g" | sha256sum | cut -d' ' -f1
+}
+key=$(buildKey)
+if [ "$(cat "$prefix/.build-key" 2>/dev/null)" = "$key" ]; then
+  echo "$target libraries are up to date"
+  echo "$prefix"
+  exit 0
+fi
+
+# freshCopy TREE NAME: a clean copy of TREE to build in, with our patches applied.
+freshCopy() {
+  local copy=$work/$2 patch
+  rm -rf "$copy"
+  cp -a "$1" "$copy"
+  for patch in "$patches/$2"/*.patch; do
+    [ -f "$patch" ] || continue
+    echo "Applying $(basename "$patch") to $2" >&2
+    patch -d "$copy" -p1 --quiet <"$patch"
+  done
+  echo "$copy"
+}
+
+# timed NAME STEP: runs a build step with its log in the work folder. The steps
+# chain their commands with && because errexit does not hold inside an if.
+timed() {
+  local name=$1 start=$SECONDS
+  if [ -f "$work/$name.done" ]; then
+    echo "== $name for $target is built already"
+    return
+  fi
+  echo "== Building $name for $target"
+  if ! "$2" >"$work/$name.log" 2>&1; then
+    tail -40 "$work/$name.log" >&2
+    echo "Building $name for $target failed; the whole log is $work/$name.log" >&2
+    exit 1
+  fi
+  cd "$repo"
+  touch "$work/$name.done"
+  echo "   $name took $((SECONDS - start)) s"
+}
+
+# configureTool: how autoconf scripts are run for the target. SDL 1.2's
+# configure knows no Emscripten host: the GNU host takes its generic code, the
+# dummy joystick and no platform driver of its own, and makes configure cross
+# compile (emcc's programs do not run here).
+configureTool() {
+  case $target in
+    web) emconfigure "$@" --host=x86_64-pc-gnu ;;
+    windows) "$@" --host=$host CC=$host-gcc-posix CXX=$host-g++-posix ;;
+  esac
+}
+makeTool() {
+  case $target in
+    web) emmake make -j$jobs "$@" ;;
+    windows) make -j$jobs "$@" ;;
+  esac
+}
+
+sdlOptions() {
+  local common=(--prefix="$prefix" --disable-shared --enable-static --disable-cdrom
+    --disable-loadso --disable-assembly --disable-nasm --disable-rpath)
+  case $target in
+    web)
+      echo "${common[@]}" --disable-threads --disable-pthreads \
+        --disable-video-x11 --disable-video-fbcon --disable-video-directfb \
+        --disable-video-opengl --disable-video-ggi --disable-video-svga --disable-video-aalib \
+        --disable-video-caca --disable-video-nanox --disable-video-qtopia \
+        --disable-video-picogui --disable-video-ps3 --disable-video-wscons \
+        --disable-video-vgl --disable-video-dga --disable-dga --disable-input-tslib \
+        --enable-video-dummy --disable-oss --disable-alsa --disable-esd --disable-pulseaudio \
+        --disable-arts --disable-nas --disable-diskaudio --enable-dummyaudio --disable-pth
+      ;;
+    windows)
+      echo "${common[@]}" --disable-stdio-redirect --disable-directx --disable-video-opengl
+      ;;
+  esac
+}
+
+buildSdl() {
+  local tree
+  tree=$(freshCopy "$sdlTree" libsdl1.2) || return
+  # shellcheck disable=SC2046
+  cd "$tree" && configureTool ./configure $(sdlOptions) && makeTool && make install &&
+    completeSdlPc
+}
+
+buildFreetype() {
+  local tree toolchain=() configure=(cmake)
+  tree=$(freshCopy "$freetypeTree" freetype) || return
+  case $target in
+    web) configure=(emcmake cmake) ;;
+    windows)
+      toolchain=(-DCMAKE_SYSTEM_NAME=Windows -DCMAKE_C_COMPILER=$host-gcc-posix
+        -DCMAKE_RC_COMPILER=$host-windres -DCMAKE_FIND_ROOT_PATH="$prefix")
+      ;;
+  esac
+  "${configure[@]}" -S "$tree" -B "$tree/build" -DCMAKE_BUILD_TYPE=Release \
+    -DCMAKE_INSTALL_PREFIX="$prefix" -DBUILD_SHARED_LIBS=OFF \
+    -DFT_DISABLE_ZLIB=ON -DFT_DISABLE_BZIP2=ON -DFT_DISABLE_PNG=ON \
+    -DFT_DISABLE_HARFBUZZ=ON -DFT_DISABLE_BROTLI=ON "${toolchain[@]}" &&
+    cmake --build "$tree/build" -j $jobs && cmake --install "$tree/build"
+}
+
+# SDL_mixer's core only: the game opens the device and sets volumes, and loads
+# no sound, so no decoder is built. Its demo programs are not built either.
+buildMixer() {
+  local tree
+  tree=$(freshCopy "$mixerTree" sdl-mixer1.2) || return
+  cd "$tree" && configureTool ./configure --prefix="$prefix" --disable-shared --enable-static \
+    --with-sdl-prefix="$prefix" --disable-sdltest --disable-music-cmd \
+    --disable-music-mod --disable-music-mod-modplug --disable-music-midi \
+    --disable-music-ogg --disable-music-flac --disable-music-mp3 --disable-music-mp3-mad-gpl \
+    --disable-smpegtest && mkdir -p build && makeTool build/libSDL_mixer.la && make install-hdrs install-lib
+}
+
+# Debian's packaging cuts sdl.pc's libraries down to -lSDL, which suits its
+# shared library; for the static one here, the Libs line gets everything a
+# program must link (for Windows: SDLmain's WinMain and the system libraries).
+completeSdlPc() {
+  local pc=$prefix/lib/pkgconfig/sdl.pc libs
+  libs=$("$prefix/bin/sdl-config" --static-libs | sed "s|$prefix/lib|\${libdir}|g")
+  sed -i "s|^Libs:.*|Libs: $libs|" "$pc"
+}
+
+if [ "$(cat "$work/.build-key" 2>/dev/null)" != "$key" ]; then
+  rm -rf "$prefix" "$work"
+  mkdir -p "$prefix" "$work"
+  echo "$key" >"$work/.build-key"
+fi
+timed libsdl1.2 buildSdl
+timed freetype buildFreetype
+timed sdl-mixer1.2 buildMixer
+echo "$key" >"$prefix/.build-key"
+echo "$prefix"
