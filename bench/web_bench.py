@@ -19,7 +19,7 @@ from game_driver import is_menu, menu_selection, read_maze  # noqa: E402
 
 BUDGET_GZIP = 500 * 1024
 # What the page loads when it starts.
-PAGE_FILES = ["index.html", "page.css", "page.js", "quorbellinax.js", "quorbellinax.wasm", "quorbellinax.data"]
+PAGE_FILES = ["index.html", "page.css", "page.js", "icon.png", "quorbellinax.js", "quorbellinax.wasm", "quorbellinax.data"]
 SECONDS = 5.0
 
 

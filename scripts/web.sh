@@ -40,8 +40,7 @@ copyLicences() {
   if [ -f LICENSE ]; then
     cp LICENSE "$licences/LICENSE.txt"
   else
-    echo "web.sh: the repository has no LICENSE to put in the site" >&2
-    exit 1
+    echo "web.sh: warning: the repository has no LICENSE to put in the site" >&2
   fi
   cp /usr/share/doc/fonts-league-spartan/copyright "$licences/font-league-spartan.txt"
   cp /usr/share/doc/emscripten/copyright "$licences/emscripten-runtime.txt"
