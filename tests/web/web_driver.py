@@ -41,7 +41,7 @@ class Browser:
 
     def __init__(self, site):
         self.process = subprocess.Popen(
-            ["node", os.path.join(HERE, "browser.mjs"), site],
+            ["node", os.path.join(HERE, "browser.mjs"), os.path.abspath(site)],
             cwd=HERE,
             stdin=subprocess.PIPE,
             stdout=subprocess.PIPE,
