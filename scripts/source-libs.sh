@@ -173,9 +173,13 @@ buildMixer() {
 # Debian's packaging cuts sdl.pc's libraries down to -lSDL, which suits its
 # shared library; for the static one here, the Libs line gets everything a
 # program must link (for Windows: SDLmain's WinMain and the system libraries).
+# emcc takes -lSDL for its own JavaScript SDL, so the browser's names the file.
 completeSdlPc() {
   local pc=$prefix/lib/pkgconfig/sdl.pc libs
   libs=$("$prefix/bin/sdl-config" --static-libs | sed "s|$prefix/lib|\${libdir}|g")
+  if [ $target = web ]; then
+    libs=$(echo "$libs" | sed 's|-lSDL\b|${libdir}/libSDL.a|')
+  fi
   sed -i "s|^Libs:.*|Libs: $libs|" "$pc"
 }
 

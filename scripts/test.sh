@@ -1,13 +1,18 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds the game and runs every test twice: on
-# classic SDL 1.2 and on sdl12-compat.
+# classic SDL 1.2 and on sdl12-compat; then once more with our own text, line
+# and box drawing in place of SDL_ttf and SDL_gfx, as the browser and Windows
+# builds draw.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/build.sh
 source scripts/sdl-library.sh
-cd build
 echo "== Every test on classic SDL 1.2"
-ctest --output-on-failure -j "$(nproc)"
+(cd build && ctest --output-on-failure -j "$(nproc)")
 echo "== Every test on sdl12-compat ($SDL12_COMPAT_DIR)"
-LD_LIBRARY_PATH="$SDL12_COMPAT_DIR${LD_LIBRARY_PATH:+:$LD_LIBRARY_PATH}" \
-  ctest --output-on-failure -j "$(nproc)"
+(cd build && LD_LIBRARY_PATH="$SDL12_COMPAT_DIR${LD_LIBRARY_PATH:+:$LD_LIBRARY_PATH}" \
+  ctest --output-on-failure -j "$(nproc)")
+echo "== Every test with our own drawing (QUORBELLINAX_OWN_DRAWING)"
+cmake -S . -B build-own-drawing -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUORBELLINAX_OWN_DRAWING=ON >/dev/null
+cmake --build build-own-drawing -j "$(nproc)"
+(cd build-own-drawing && ctest --output-on-failure -j "$(nproc)")

@@ -72,6 +72,10 @@ class OwnTextTest : public ::testing::Test {
     TTF_SetFontStyle(theirFont, TTF_STYLE_NORMAL);
     own::TTF_SetFontStyle(ourFont, TTF_STYLE_NORMAL);
     std::string difference;
+    int theirWidth = 0, theirHeight = 0, ourWidth = 0, ourHeight = 0;
+    TTF_SizeText(theirFont, text.c_str(), &theirWidth, &theirHeight);
+    own::TTF_SizeText(ourFont, text.c_str(), &ourWidth, &ourHeight);
+    if (theirWidth != ourWidth || theirHeight != ourHeight) difference = "measured size";
     if (TTF_FontLineSkip(theirFont) != own::TTF_FontLineSkip(ourFont)) difference = "line skip";
     Surface theirs(TTF_RenderText_Blended(theirFont, text.c_str(), colour), SDL_FreeSurface);
     Surface ours(own::TTF_RenderText_Blended(ourFont, text.c_str(), colour), SDL_FreeSurface);

@@ -6,6 +6,7 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
+#include <string>
 #include <vector>
 
 DRAWING_NAMES_BEGIN
@@ -111,8 +112,31 @@ void drawGlyph(SDL_Surface* surface, const Glyph& glyph, int x, Uint32 colour) {
 
 }  // namespace
 
+int TTF_SizeText(TTF_Font* font, const char* text, int* width, int* height) {
+  int measured = 0;
+  if (!measureWidth(font, reinterpret_cast<const Uint8*>(text), measured)) return -1;
+  if (width) *width = measured;
+  if (height) *height = font->height;
+  return 0;
+}
+
+SDL_Surface* TTF_RenderUNICODE_Blended(TTF_Font* font, const Uint16* text, SDL_Color colour) {
+  std::string latin1;
+  for (const Uint16* character = text; *character; ++character) {
+    if (*character > 0xFF) {
+      SDL_SetError("Only Latin-1 text is drawn");
+      return nullptr;
+    }
+    latin1 += static_cast<char>(*character);
+  }
+  return TTF_RenderText_Blended(font, latin1.c_str(), colour);
+}
+
 int TTF_Init() {
-  if (!library && FT_Init_FreeType(&library) != 0) return -1;
+  if (!library && FT_Init_FreeType(&library) != 0) {
+    SDL_SetError("Couldn't init FreeType engine");
+    return -1;
+  }
   ++openCount;
   return 0;
 }
@@ -127,8 +151,12 @@ int TTF_WasInit() { return openCount; }
 
 TTF_Font* TTF_OpenFont(const char* file, int points) {
   FT_Face face;
-  if (!library || FT_New_Face(library, file, 0, &face) != 0) return nullptr;
+  if (!library || FT_New_Face(library, file, 0, &face) != 0) {
+    SDL_SetError("Couldn't open font %s", file);
+    return nullptr;
+  }
   if (!FT_IS_SCALABLE(face) || FT_Set_Char_Size(face, 0, points * 64, 0, 0) != 0) {
+    SDL_SetError("Couldn't set the size of font %s", file);
     FT_Done_Face(face);
     return nullptr;
   }

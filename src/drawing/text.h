@@ -10,6 +10,10 @@
 #ifndef TTF_STYLE_NORMAL
 #define TTF_STYLE_NORMAL 0x00
 #endif
+// Failures are told through SDL's error message, as SDL_ttf does.
+#ifndef TTF_GetError
+#define TTF_GetError SDL_GetError
+#endif
 
 DRAWING_NAMES_BEGIN
 
@@ -27,6 +31,10 @@ int TTF_FontLineSkip(const TTF_Font* font);
 // Latin-1 text in the colour, antialiased, on a new 32-bit surface whose alpha
 // is the glyphs' coverage; null for text without width.
 SDL_Surface* TTF_RenderText_Blended(TTF_Font* font, const char* text, SDL_Color colour);
+// The size TTF_RenderText_Blended gives the text; 0 when measured, -1 on failure.
+int TTF_SizeText(TTF_Font* font, const char* text, int* width, int* height);
+// The same for text of 16-bit characters: only Latin-1's are drawn.
+SDL_Surface* TTF_RenderUNICODE_Blended(TTF_Font* font, const Uint16* text, SDL_Color colour);
 
 DRAWING_NAMES_END
 
