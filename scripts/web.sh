@@ -1,0 +1,114 @@
+#!/usr/bin/env bash
+# The browser build: builds the site into build-web/site/ and runs its tests in
+# Debian's Chromium, headless.
+#
+#   scripts/web.sh              build the site and run the browser tests
+#   scripts/web.sh build        only build the site
+#   scripts/web.sh serve [PORT] build the site and serve it on localhost (8000)
+#   scripts/web.sh bench        build the site and measure its sizes and speed
+#   scripts/web.sh screenshot   build the site and take the README's docs/web.png
+#
+# The libraries (SDL 1.2, FreeType, SDL_mixer) are built from Debian's sources
+# once and kept in build-libs/; the game, the desktop program the tests compare
+# pictures with, and the test driver's npm packages are kept in build-web/.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root=$PWD
+mode=${1:-test}
+
+packages=(emscripten binaryen chromium nodejs)
+# npm comes with some nodejs packages and is a package of its own in Debian.
+command -v npm >/dev/null || packages+=(npm)
+bash scripts/setup.sh "${packages[@]}"
+
+# emcc's JavaScript optimiser needs Debian's acorn, whichever node is first on the PATH.
+export NODE_PATH=/usr/share/nodejs
+prefix=$(bash scripts/source-libs.sh web | tail -1)
+
+buildGame() {
+  PKG_CONFIG_LIBDIR=$prefix/lib/pkgconfig emcmake cmake -S . -B build-web/game \
+    -DCMAKE_BUILD_TYPE=MinSizeRel -DQUORBELLINAX_TESTS=OFF -DQUORBELLINAX_OWN_DRAWING=ON \
+    -DCMAKE_FIND_ROOT_PATH="$prefix" >/dev/null
+  cmake --build build-web/game -j 2 --target quorbellinax
+}
+
+# The licences of everything the page loads: ours, the font's, each library's
+# in the wasm (Emscripten's C and C++ runtime among them).
+copyLicences() {
+  local licences=$1 package copyright
+  mkdir -p "$licences"
+  if [ -f LICENSE ]; then
+    cp LICENSE "$licences/LICENSE.txt"
+  else
+    echo "web.sh: warning: the repository has no LICENSE to put in the site" >&2
+  fi
+  cp /usr/share/doc/fonts-league-spartan/copyright "$licences/font-league-spartan.txt"
+  cp /usr/share/doc/emscripten/copyright "$licences/emscripten-runtime.txt"
+  for package in libsdl1.2 freetype sdl-mixer1.2; do
+    copyright=$(ls -d build-libs/sources/$package/tree-*/debian/copyright | tail -1)
+    cp "$copyright" "$licences/$package.txt"
+  done
+  {
+    echo '<!doctype html><meta charset="utf-8"><title>Licences</title><h1>Licences</h1><ul>'
+    for file in "$licences"/*.txt; do
+      echo "<li><a href=\"$(basename "$file")\">$(basename "$file" .txt)</a></li>"
+    done
+    echo '</ul>'
+  } >"$licences/index.html"
+}
+
+buildSite() {
+  local site=build-web/site
+  rm -rf "$site"
+  mkdir -p "$site"
+  cp packaging/web/index.html packaging/web/page.css packaging/web/page.js "$site/"
+  cp build-web/game/run/quorbellinax.{js,wasm,data} "$site/"
+  python3 scripts/draw_icon.py png 32 "$site/icon.png"
+  copyLicences "$site/licences"
+  echo "The site is in $root/$site"
+}
+
+# The desktop program on classic SDL 1.2, whose first picture the page must equal.
+buildDesktop() {
+  cmake -S . -B build-web/desktop -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUORBELLINAX_TESTS=OFF >/dev/null
+  cmake --build build-web/desktop -j 2 --target quorbellinax font
+}
+
+# The test driver's npm packages, as the lock file has them; no browser is downloaded.
+installDriver() {
+  (cd tests/web && PUPPETEER_SKIP_DOWNLOAD=1 npm ci --ignore-scripts --no-audit --no-fund --silent)
+}
+
+runTests() {
+  QUORBELLINAX_SITE=$root/build-web/site \
+  QUORBELLINAX_PROGRAM=$root/build-web/desktop/run/quorbellinax \
+  QUORBELLINAX_FONT=$root/build-web/desktop/run/font.ttf \
+  PYTHONDONTWRITEBYTECODE=1 \
+    /usr/bin/python3 -B tests/web/test_web.py -v
+}
+
+buildGame
+buildSite
+case $mode in
+  build) ;;
+  serve)
+    exec node scripts/serve.mjs build-web/site "${2:-8000}"
+    ;;
+  bench)
+    installDriver
+    /usr/bin/python3 -B bench/web_bench.py build-web/site
+    ;;
+  screenshot)
+    installDriver
+    /usr/bin/python3 -B tests/web/showcase.py build-web/site docs/web.png
+    ;;
+  test)
+    buildDesktop
+    installDriver
+    runTests
+    ;;
+  *)
+    echo "usage: $0 [build | serve [PORT] | bench | screenshot]" >&2
+    exit 2
+    ;;
+esac

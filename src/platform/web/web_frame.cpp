@@ -1,0 +1,68 @@
+// The browser's frame: the presented picture goes onto the page's canvas, and
+// the game waits for the browser's next animation frame, which hands control
+// back to the page so that it can show the picture and take input.
+#include <emscripten.h>
+
+#include <vector>
+
+#include "platform/platform.h"
+#include "platform/web/web.h"
+
+// The canvas takes the picture as RGBA bytes.
+EM_JS(void, showOnCanvas, (const Uint8* rgba, int width, int height), {
+  Module.showPicture(HEAPU8.subarray(rgba, rgba + width * height * 4), width, height);
+});
+
+// Asyncify unwinds the game's stack here and rewinds it when the frame comes.
+// Only direct calls lead here (main, the state loop, a screen's loop,
+// presentFrame), which is why the build may leave indirect calls
+// uninstrumented: SDL's function pointers are never on the stack at this wait.
+EM_ASYNC_JS(void, waitForAnimationFrame, (), {
+  await new Promise(resolve => requestAnimationFrame(resolve));
+});
+
+namespace {
+
+std::vector<Uint8> canvasBytes;
+
+// Each colour's bits moved to the top of its byte, the low bits left clear:
+// classic SDL 1.2 widens the 16-bit screen so for a desktop's 24-bit display
+// (its x86 blitters do), and the page must show the desktop's very colours.
+Uint8 widen(Uint32 pixel, Uint32 mask, Uint8 shift, Uint8 loss) {
+  return static_cast<Uint8>(((pixel & mask) >> shift) << loss);
+}
+
+void widenToRgba(const SDL_Surface* shown) {
+  const SDL_PixelFormat* format = shown->format;
+  canvasBytes.resize(static_cast<size_t>(shown->w) * shown->h * 4);
+  Uint8* out = canvasBytes.data();
+  for (int y = 0; y < shown->h; ++y) {
+    const Uint16* row =
+        reinterpret_cast<const Uint16*>(static_cast<const Uint8*>(shown->pixels) + y * shown->pitch);
+    for (int x = 0; x < shown->w; ++x) {
+      *out++ = widen(row[x], format->Rmask, format->Rshift, format->Rloss);
+      *out++ = widen(row[x], format->Gmask, format->Gshift, format->Gloss);
+      *out++ = widen(row[x], format->Bmask, format->Bshift, format->Bloss);
+      *out++ = SDL_ALPHA_OPAQUE;
+    }
+  }
+}
+
+// The game's screen is always 16 bits a pixel, in memory SDL's dummy driver
+// keeps without locking.
+void showScreen() {
+  SDL_Surface* shown = SDL_GetVideoSurface();
+  if (!shown || shown->format->BytesPerPixel != 2) return;
+  widenToRgba(shown);
+  showOnCanvas(canvasBytes.data(), shown->w, shown->h);
+}
+
+}  // namespace
+
+// The browser paces the frames: one per refresh of the display, none while the
+// page is hidden.
+void waitForNextFrame() {
+  showScreen();
+  waitForAnimationFrame();
+  queueBrowserInput();
+}

@@ -1,0 +1,74 @@
+// The page's keys and gamepads as SDL events, so that the desktop's stand-in
+// turns them into pad buttons exactly as it turns a desktop's.
+#include <emscripten.h>
+
+#include <cstring>
+
+#include "platform/desktop.h"
+#include "platform/web/web.h"
+
+namespace {
+
+// What the page queues: one change of a key or of a gamepad's state.
+enum BrowserInput { inputKey = 0, inputButton = 1, inputHat = 2, inputAxis = 3 };
+
+}  // namespace
+
+// Takes the page's oldest queued change; 0 when there is none.
+EM_JS(int, takeBrowserInput, (int* kind, int* code, int* value), {
+  const change = Module.takeInput();
+  if (!change) return 0;
+  HEAP32[kind >> 2] = change[0];
+  HEAP32[code >> 2] = change[1];
+  HEAP32[value >> 2] = change[2];
+  return 1;
+});
+
+// Gamepads are read once a frame: the browser sends no events for them.
+EM_JS(void, pollGamepads, (), { Module.pollGamepads(); });
+
+namespace {
+
+SDL_Event keyEvent(int key, bool down) {
+  SDL_Event event;
+  std::memset(&event, 0, sizeof event);
+  event.key.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+  event.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+  event.key.keysym.sym = static_cast<SDLKey>(key);
+  return event;
+}
+
+// The page numbers a gamepad's buttons, hat and stick as Linux numbers an
+// Xbox-style pad's, which is what the desktop reads without sdl12-compat.
+SDL_Event gamepadEvent(int kind, int code, int value) {
+  SDL_Event event;
+  std::memset(&event, 0, sizeof event);
+  switch (kind) {
+    case inputButton:
+      event.jbutton.type = value ? SDL_JOYBUTTONDOWN : SDL_JOYBUTTONUP;
+      event.jbutton.button = static_cast<Uint8>(code);
+      event.jbutton.state = value ? SDL_PRESSED : SDL_RELEASED;
+      break;
+    case inputHat:
+      event.jhat.type = SDL_JOYHATMOTION;
+      event.jhat.value = static_cast<Uint8>(value);
+      break;
+    case inputAxis:
+      event.jaxis.type = SDL_JOYAXISMOTION;
+      event.jaxis.axis = static_cast<Uint8>(code);
+      event.jaxis.value = static_cast<Sint16>(value);
+      break;
+  }
+  return event;
+}
+
+}  // namespace
+
+void queueBrowserInput() {
+  pollGamepads();
+  int kind, code, value;
+  while (takeBrowserInput(&kind, &code, &value)) {
+    SDL_Event event = kind == inputKey ? keyEvent(code, value != 0) : gamepadEvent(kind, code, value);
+    SDL_PushEvent(&event);
+  }
+}

@@ -1,0 +1,197 @@
+// The page's side of the browser stand-in, run before the game starts: SDL's
+// drivers and the TV output from the address, the settings kept in the browser's IndexedDB,
+// the canvas the picture goes to, and the keys and gamepads queued for the
+// game as SDL 1.2 key symbols and Linux gamepad numbers.
+
+// The game's folder holds the font, and settings.dat as a link into the
+// folder kept in IndexedDB: the game's save follows the link and replaces the
+// file there, and only that folder is stored.
+const gameFolder = '/game';
+const keptFolder = '/kept';
+
+function keepSettings() {
+  return new Promise(resolve => {
+    FS.syncfs(false, error => {
+      if (error) console.warn('The settings could not be kept in this browser:', error);
+      resolve();
+    });
+  });
+}
+Module.keepSettings = keepSettings;
+
+// SDL 1.2 offers its dummy drivers only to a program that asks for them; in
+// the browser they are the only ones it has.
+function chooseDrivers() {
+  ENV.SDL_VIDEODRIVER = 'dummy';
+  ENV.SDL_AUDIODRIVER = 'dummy';
+  if (new URLSearchParams(location.search).get('tv') === '1') ENV.GP2X_TVOUT = '1';
+}
+
+function prepareFolders() {
+  if (!FS.analyzePath(gameFolder).exists) FS.mkdir(gameFolder);
+  FS.mkdir(keptFolder);
+  FS.mount(IDBFS, {}, keptFolder);
+  FS.symlink(keptFolder + '/settings.dat', gameFolder + '/settings.dat');
+  FS.chdir(gameFolder);
+  addRunDependency('kept settings');
+  FS.syncfs(true, error => {
+    if (error) console.warn('The kept settings could not be read:', error);
+    removeRunDependency('kept settings');
+  });
+}
+Module.preRun = [chooseDrivers, prepareFolders].concat(Module.preRun || []);
+
+// The game starts as soon as the font and the kept settings are in place. Its
+// main returns long after it was called, through the waits for animation
+// frames, so it is called as an asynchronous function: the promise ends with
+// the game. The game saves its settings when it quits; the page keeps them
+// as soon as it has, and again whenever it is hidden or closed.
+Module.onRuntimeInitialized = () => {
+  ccall('main', 'number', ['number', 'number'], [0, 0], { async: true })
+    .then(status => keepSettings().then(() => Module.onQuit && Module.onQuit(status)));
+};
+addEventListener('pagehide', keepSettings);
+document.addEventListener('visibilitychange', () => {
+  if (document.visibilityState === 'hidden') keepSettings();
+});
+
+// The picture.
+let canvasImage = null;
+Module.showPicture = (rgba, width, height) => {
+  const canvas = Module.canvas;
+  if (canvas.width !== width || canvas.height !== height) {
+    canvas.width = width;
+    canvas.height = height;
+    canvasImage = null;
+    if (Module.onPictureSize) Module.onPictureSize(width, height);
+  }
+  const context = canvas.getContext('2d');
+  if (!canvasImage) canvasImage = context.createImageData(width, height);
+  canvasImage.data.set(rgba);
+  context.putImageData(canvasImage, 0, 0);
+  // For the benchmark: when the first picture came, and how many have since.
+  if (Module.firstPictureMs === undefined) Module.firstPictureMs = performance.now();
+  Module.picturesShown = (Module.picturesShown || 0) + 1;
+};
+
+// Input, queued as [kind, code, value]: 0 a key (SDL key symbol, 1 down or 0
+// up), 1 a gamepad button (number, 1 or 0), 2 the d-pad (SDL hat bits), 3 the
+// left stick (axis, position).
+const inputQueue = [];
+Module.takeInput = () => inputQueue.shift();
+
+const namedKeys = {
+  ArrowUp: 273, ArrowDown: 274, ArrowRight: 275, ArrowLeft: 276,
+  Enter: 13, Escape: 27, Backspace: 8, Tab: 9,
+};
+const numpadEnter = 271;
+const leftShift = 304;
+const rightShift = 303;
+
+// SDL 1.2 names a key by its symbol in lower case, as the keyboard's layout
+// gives it; 0 for a key it would not report to the game.
+function sdlKey(event) {
+  if (event.key === 'Shift') return event.code === 'ShiftRight' ? rightShift : leftShift;
+  if (event.key === 'Enter' && event.location === KeyboardEvent.DOM_KEY_LOCATION_NUMPAD) {
+    return numpadEnter;
+  }
+  if (event.key in namedKeys) return namedKeys[event.key];
+  if (event.key.length === 1) {
+    const symbol = event.key.toLowerCase().charCodeAt(0);
+    return symbol < 128 ? symbol : 0;
+  }
+  return 0;
+}
+
+// Each held key by its place on the keyboard, so that it is let go under the
+// symbol it went down with.
+const heldKeys = new Map();
+
+function keyDown(event) {
+  if (event.ctrlKey || event.metaKey || event.altKey) return;
+  const key = sdlKey(event);
+  if (!key) return;
+  event.preventDefault();
+  if (event.repeat || heldKeys.has(event.code)) return;
+  heldKeys.set(event.code, key);
+  inputQueue.push([0, key, 1]);
+}
+
+function keyUp(event) {
+  const key = heldKeys.get(event.code);
+  if (key === undefined) return;
+  heldKeys.delete(event.code);
+  inputQueue.push([0, key, 0]);
+}
+
+// The browser's "standard" gamepad layout, numbered as Linux numbers an
+// Xbox-style pad: A, B, X, Y, the left shoulder, Back and Start.
+// Emscripten's JavaScript optimiser reads no destructuring: pairs are objects.
+const gamepadButtons = [
+  { standard: 0, linux: 0 }, { standard: 1, linux: 1 }, { standard: 2, linux: 2 },
+  { standard: 3, linux: 3 }, { standard: 4, linux: 4 }, { standard: 8, linux: 6 },
+  { standard: 9, linux: 7 },
+];
+// Up, right, down and left as SDL's hat bits.
+const dpad = [
+  { standard: 12, bit: 1 }, { standard: 15, bit: 2 }, { standard: 13, bit: 4 },
+  { standard: 14, bit: 8 },
+];
+const stickRange = 32767;
+
+const released = () => ({ buttons: gamepadButtons.map(() => false), hat: 0, axes: [0, 0] });
+let gamepadState = released();
+
+// Every connected standard gamepad plays the pad; a button is down while any
+// of them holds it.
+function readGamepads() {
+  const state = released();
+  const pads = navigator.getGamepads ? navigator.getGamepads() : [];
+  for (const pad of pads) {
+    if (!pad || pad.mapping !== 'standard') continue;
+    const pressed = index => pad.buttons[index] !== undefined && pad.buttons[index].pressed;
+    gamepadButtons.forEach((button, i) => {
+      if (pressed(button.standard)) state.buttons[i] = true;
+    });
+    for (const direction of dpad) {
+      if (pressed(direction.standard)) state.hat |= direction.bit;
+    }
+    for (const axis of [0, 1]) {
+      const position = Math.round((pad.axes[axis] || 0) * stickRange);
+      if (Math.abs(position) > Math.abs(state.axes[axis])) state.axes[axis] = position;
+    }
+  }
+  return state;
+}
+
+function queueGamepadChanges(state) {
+  gamepadButtons.forEach((button, i) => {
+    if (state.buttons[i] !== gamepadState.buttons[i]) {
+      inputQueue.push([1, button.linux, state.buttons[i] ? 1 : 0]);
+    }
+  });
+  if (state.hat !== gamepadState.hat) inputQueue.push([2, 0, state.hat]);
+  for (const axis of [0, 1]) {
+    if (state.axes[axis] !== gamepadState.axes[axis]) inputQueue.push([3, axis, state.axes[axis]]);
+  }
+  gamepadState = state;
+}
+
+Module.pollGamepads = () => {
+  if (document.hasFocus()) queueGamepadChanges(readGamepads());
+};
+
+// A page that loses the keyboard never hears the keys let go: let go of
+// everything, as the player's hands have.
+function releaseEverything() {
+  for (const key of heldKeys.values()) inputQueue.push([0, key, 0]);
+  heldKeys.clear();
+  queueGamepadChanges(released());
+}
+
+addEventListener('keydown', keyDown);
+addEventListener('keyup', keyUp);
+addEventListener('blur', releaseEverything);
+document.addEventListener('visibilitychange', () => {
+  if (document.visibilityState === 'hidden') releaseEverything();
+});

@@ -1,0 +1,249 @@
+"""The browser build in Debian's Chromium, headless: the page, its picture
+beside the desktop's, whole games, the "Thanks for playing" page and the
+settings kept in the browser.
+
+The environment says where everything is: QUORBELLINAX_SITE (the built site),
+and for the desktop's picture to compare with, QUORBELLINAX_PROGRAM (the
+desktop program on classic SDL 1.2) and QUORBELLINAX_FONT. The C library's
+rand() differs under Emscripten, so the mazes are read, never compared with the
+desktop's.
+"""
+
+import os
+import shutil
+import tempfile
+import time
+import unittest
+
+from web_driver import Browser, BrowserGame
+
+import game_driver as driver  # noqa: E402  (on the path through web_driver)
+from game_driver import is_menu, is_won, menu_selection, read_maze  # noqa: E402
+from test_e2e import DEFAULT_SETTINGS, LCD_START, TV_START, assert_perfect_maze, picture_offset, settings  # noqa: E402
+
+SITE = os.environ.get("QUORBELLINAX_SITE", "")
+PROGRAM = os.environ.get("QUORBELLINAX_PROGRAM", "")
+FONT = os.environ.get("QUORBELLINAX_FONT", "")
+
+KEPT_SETTINGS = "new TextDecoder().decode(Module.FS.readFile('/kept/settings.dat'))"
+
+
+def desktop_menu_picture():
+    """The desktop program's first picture, on classic SDL 1.2 in an X server."""
+    folder = driver.prepare_folder(PROGRAM, FONT, tempfile.mkdtemp(prefix="quorbellinax-web-"))
+    try:
+        with driver.XServer() as xserver, driver.Game(xserver, folder) as game:
+            game.find_window()
+            picture = game.wait_for("the title menu", lambda p: is_menu(p) and p)
+            game.tap("Escape")
+            game.wait_exit()
+            return picture
+    finally:
+        shutil.rmtree(folder, ignore_errors=True)
+
+
+class BrowserTestCase(unittest.TestCase):
+    """A fresh browser, with a profile of its own, for every test."""
+
+    def setUp(self):
+        self.assertTrue(os.path.isfile(os.path.join(SITE, "index.html")), "QUORBELLINAX_SITE must name the built site")
+        self.browser = Browser(SITE)
+        self.addCleanup(self.browser.close)
+
+    def open(self, tv=False):
+        return BrowserGame(self.browser, tv=tv)
+
+    def quit_to_thanks(self, game, offset=None):
+        """Escape on the menu ends the game, and the page says thanks."""
+        game.wait_for("the title menu", is_menu, offset=offset)
+        game.tap("Escape")
+        game.wait_until("Thanks for playing", game.quit_shown)
+        self.assertEqual(
+            game.evaluate("document.getElementById('thanks').innerText.split('\\n')[0]"), "Thanks for playing"
+        )
+        self.assertTrue(game.evaluate("document.getElementById('screen').hidden"))
+
+    def start_lines(self, game):
+        return [line + "\n" for line in game.console() if "Succesfully" in line or "Failed" in line or "Audio" in line]
+
+
+class PageTest(BrowserTestCase):
+    def test_the_first_picture_is_the_desktops_and_the_start_up_messages_go_to_the_console(self):
+        reference = desktop_menu_picture()
+        cases = [
+            # (output, canvas size, picture offset, start-up messages)
+            ("LCD", False, (320, 240), (0, 0), LCD_START),
+            ("TV", True, (360, 288), (20, 24), TV_START),
+        ]
+        for name, tv, size, offset, text in cases:
+            with self.subTest(name):
+                game = self.open(tv=tv)
+                canvas = game.wait_for("the title menu", lambda p: p if is_menu(game.view(p)) else None, whole_window=True)
+                self.assertEqual((canvas.width, canvas.height), size)
+                # Every pixel, the black frame on the TV included.
+                self.assertEqual(picture_offset(canvas, reference), offset)
+                self.assertEqual("".join(self.start_lines(game)), text)
+
+    def test_the_canvas_takes_the_largest_whole_number_scale_that_fits(self):
+        game = self.open()
+        game.wait_for("the title menu", is_menu)
+        # The page is 1280x720 with the controls beside the canvas.
+        shown = game.evaluate(
+            "(() => { const c = document.getElementById('screen'), s = document.getElementById('stage');"
+            " const r = c.getBoundingClientRect();"
+            " return [r.width * devicePixelRatio, r.height * devicePixelRatio,"
+            " s.clientWidth * devicePixelRatio, s.clientHeight * devicePixelRatio,"
+            " getComputedStyle(c).imageRendering]; })()"
+        )
+        width, height, stage_width, stage_height, rendering = shown
+        scale = width / 320
+        self.assertEqual(scale, int(scale))
+        self.assertEqual(height, 240 * scale)
+        self.assertLessEqual(width, stage_width)
+        self.assertLessEqual(height, stage_height)
+        self.assertTrue(320 * (scale + 1) > stage_width or 240 * (scale + 1) > stage_height)
+        self.assertEqual(rendering, "pixelated")
+
+
+class MenuTest(BrowserTestCase):
+    def test_holding_right_widens_the_maze_once_per_100_ms_until_the_page_loses_focus(self):
+        game = self.open()
+        game.wait_for("the title menu", is_menu)
+        game.tap("Down")
+        game.wait_for("the width selected", lambda p: menu_selection(p) == 2)
+        before = game.view()
+        game.tap("Right", seconds=1.0)
+        game.wait_for("the width changed", lambda p: menu_selection(p) == 2 and p.rgb != before.rgb)
+
+        # A key held when the page loses the keyboard is let go.
+        held_from = game.view()
+        game.key_down("Right")
+        game.wait_for("the width changing", lambda p: p.rgb != held_from.rgb)
+        game.evaluate("dispatchEvent(new Event('blur'))")
+        time.sleep(0.3)
+        settled = game.view()
+        time.sleep(0.5)
+        self.assertEqual(game.view().rgb, settled.rgb)
+        game.key_up("Right")
+
+        game.tap("Up")
+        game.wait_for("Play selected", lambda p: menu_selection(p) == 1)
+        game.tap("Return")
+        maze = game.wait_for("a maze", read_maze)
+        # Held for about a second, at one step per 100 ms, then a little more
+        # before the page lost focus.
+        self.assertGreaterEqual(maze.width, 16)
+        self.assertLessEqual(maze.width, 40)
+        self.assertEqual(maze.height, 10)
+        assert_perfect_maze(self, maze)
+
+
+# A gamepad in the browser's standard layout, held as the test says.
+FAKE_GAMEPAD = """
+window.fakePad = { mapping: 'standard', connected: true,
+  buttons: Array.from({ length: 17 }, () => ({ pressed: false, value: 0 })), axes: [0, 0, 0, 0] };
+navigator.getGamepads = () => [window.fakePad];
+"""
+
+
+class GamepadTest(BrowserTestCase):
+    def press(self, game, button, pressed):
+        game.evaluate("fakePad.buttons[%d].pressed = %s" % (button, "true" if pressed else "false"))
+
+    def test_a_standard_gamepad_plays_the_pads_buttons(self):
+        game = self.open()
+        game.wait_for("the title menu", is_menu)
+        game.evaluate(FAKE_GAMEPAD)
+        cases = [
+            # (standard button, what the game shows after it is pressed and let go)
+            (13, "the width selected", lambda p: menu_selection(p) == 2),  # d-pad down
+            (12, "Play selected", lambda p: menu_selection(p) == 1),  # d-pad up
+            (0, "a maze", read_maze),  # A
+        ]
+        for button, what, test in cases:
+            with self.subTest(what):
+                self.press(game, button, True)
+                time.sleep(0.07)
+                self.press(game, button, False)
+                game.wait_for(what, test)
+        maze = game.wait_for("a maze", read_maze)
+        # The stick pushed past half its travel steers, left or up, whichever
+        # way the bottom-right cell is open.
+        axis, index = (0, 0) if "left" not in maze.walls[maze.player] else (1, 1)
+        game.evaluate("fakePad.axes[%d] = -0.9" % axis)
+        moved = game.wait_for(
+            "the player moved", lambda p: read_maze(p) if (read_maze(p) or maze).player != maze.player else None
+        )
+        game.evaluate("fakePad.axes[%d] = 0" % axis)
+        self.assertEqual(moved.player[1 - index], maze.player[1 - index])
+        self.assertLess(moved.player[index], maze.player[index])
+        # Back is Select: back to the menu, held until it shows.
+        self.press(game, 8, True)
+        game.wait_for("the title menu", is_menu)
+        self.press(game, 8, False)
+        self.quit_to_thanks(game)
+
+
+class GameTest(BrowserTestCase):
+    def test_a_whole_game_the_next_maze_and_quitting_to_the_thanks_page(self):
+        game = self.open()
+        maze = game.start_from_menu()
+        self.assertEqual((maze.width, maze.height, maze.player), (10, 10, (9, 9)))
+        assert_perfect_maze(self, maze)
+
+        won = game.solve(maze)
+        self.assertTrue(is_won(won))
+
+        game.tap("Return")
+        next_maze = game.wait_for("the next maze", read_maze)
+        self.assertEqual((next_maze.width, next_maze.height, next_maze.player), (10, 10, (9, 9)))
+        assert_perfect_maze(self, next_maze)
+
+        game.leave_to_menu()
+        self.quit_to_thanks(game)
+        self.assertEqual(game.evaluate(KEPT_SETTINGS), DEFAULT_SETTINGS)
+
+        # The button starts the game again.
+        game.browser.ask("click", selector="#again", loads=True)
+        game.wait_for("the title menu", is_menu)
+
+
+class SettingsTest(BrowserTestCase):
+    def move_picture(self, game, reference, taps, start):
+        """Holds Shift and taps the arrows; each release moves the picture by 2."""
+        steps = {"Left": (-2, 0), "Right": (2, 0), "Up": (0, -2), "Down": (0, 2)}
+        offset = start
+        game.key_down("Shift_L")
+        for key in taps:
+            game.tap(key)
+            offset = (offset[0] + steps[key][0], offset[1] + steps[key][1])
+            game.wait_for("the picture at %s" % (offset,), lambda p: picture_offset(p, reference) == offset, whole_window=True)
+        game.key_up("Shift_L")
+        return offset
+
+    def test_the_tv_picture_moved_is_kept_over_a_reload(self):
+        game = self.open()
+        reference = game.wait_for("the title menu", lambda p: is_menu(p) and p)
+        self.quit_to_thanks(game)
+        self.assertEqual(game.evaluate(KEPT_SETTINGS), DEFAULT_SETTINGS)
+
+        game = self.open(tv=True)
+        game.wait_for("the picture at (20, 24)", lambda p: picture_offset(p, reference) == (20, 24), whole_window=True)
+        moved = self.move_picture(game, reference, ["Left", "Left", "Up"], (20, 24))
+        self.assertEqual(moved, (16, 22))
+        self.quit_to_thanks(game, moved)
+        self.assertEqual(game.evaluate(KEPT_SETTINGS), settings(16, 22))
+
+        game.reload()
+        game.wait_for("the picture at (16, 22)", lambda p: picture_offset(p, reference) == (16, 22), whole_window=True)
+        moved = self.move_picture(game, reference, ["Right"], (16, 22))
+        self.quit_to_thanks(game, moved)
+
+        game = self.open()
+        game.wait_for("the picture at (0, 0)", lambda p: picture_offset(p, reference) == (0, 0), whole_window=True)
+        self.quit_to_thanks(game)
+        self.assertEqual(game.evaluate(KEPT_SETTINGS), settings(18, 22))
+
+
+if __name__ == "__main__":
+    unittest.main()

@@ -1,0 +1,151 @@
+"""Plays the browser build as a person would: Debian's Chromium, headless, on
+the built site served from localhost, with real key presses and the canvas
+read back pixel by pixel.
+
+The end-to-end tests' driver reads the pictures and mazes and plays whole
+moves; this one gives it the browser's keys and canvas in place of an X
+server's. The browser itself is run by browser.mjs (puppeteer-core), spoken
+to in lines of JSON.
+"""
+
+import base64
+import json
+import os
+import subprocess
+import sys
+import time
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, os.path.join(HERE, "..", "e2e"))
+
+import game_driver as driver  # noqa: E402
+from game_driver import DriverError, Picture, SCREEN_TIMEOUT, TAP_SECONDS  # noqa: E402
+
+# The end-to-end tests' key names, as the browser names them.
+KEYS = {
+    "Return": "Enter",
+    "Escape": "Escape",
+    "Up": "ArrowUp",
+    "Down": "ArrowDown",
+    "Left": "ArrowLeft",
+    "Right": "ArrowRight",
+    "Shift_L": "ShiftLeft",
+    "z": "KeyZ",
+}
+
+TV_OFFSET = (20, 24)
+
+
+class Browser:
+    """Headless Chromium on the site in `site`; one profile for its whole life."""
+
+    def __init__(self, site):
+        self.process = subprocess.Popen(
+            ["node", os.path.join(HERE, "browser.mjs"), os.path.abspath(site)],
+            cwd=HERE,
+            stdin=subprocess.PIPE,
+            stdout=subprocess.PIPE,
+            text=True,
+        )
+
+    def ask(self, op, **fields):
+        self.process.stdin.write(json.dumps(dict(fields, op=op)) + "\n")
+        self.process.stdin.flush()
+        line = self.process.stdout.readline()
+        if not line:
+            raise DriverError("the browser ended")
+        answer = json.loads(line)
+        if "error" in answer:
+            raise DriverError("the browser could not %s: %s" % (op, answer["error"]))
+        return answer
+
+    def close(self):
+        if self.process.poll() is None:
+            self.process.stdin.write(json.dumps({"op": "close"}) + "\n")
+            self.process.stdin.close()
+            try:
+                self.process.wait(timeout=30)
+            except subprocess.TimeoutExpired:
+                self.process.kill()
+                self.process.wait()
+        self.process.stdout.close()
+
+
+class BrowserGame:
+    """The game on the page, with the end-to-end driver's ways of playing."""
+
+    def __init__(self, browser, tv=False):
+        self.browser = browser
+        self.tv = tv
+        browser.ask("open", query="?tv=1" if tv else "")
+
+    # -- what the page shows and says --
+
+    def evaluate(self, js):
+        # An expression with no value (or one that leaves the page) gives None.
+        return self.browser.ask("eval", js=js).get("value")
+
+    def console(self):
+        return self.browser.ask("console")["lines"]
+
+    def quit_shown(self):
+        return self.evaluate("!document.getElementById('thanks').hidden")
+
+    def screenshot(self):
+        answer = self.browser.ask("picture")
+        return Picture(answer["width"], answer["height"], base64.b64decode(answer["rgb"]))
+
+    def view(self, screenshot=None, offset=None):
+        """The 320x240 game picture on the canvas, at the given offset (the
+        TV default on the TV output)."""
+        screenshot = screenshot or self.screenshot()
+        if offset is None:
+            offset = TV_OFFSET if self.tv else (0, 0)
+        return screenshot.crop(offset[0], offset[1], driver.GAME_WIDTH, driver.GAME_HEIGHT)
+
+    def wait_for(self, what, test, timeout=SCREEN_TIMEOUT, offset=None, whole_window=False):
+        deadline = time.monotonic() + timeout
+        while True:
+            shot = self.screenshot()
+            result = test(shot if whole_window else self.view(shot, offset))
+            if result:
+                return result
+            if time.monotonic() > deadline:
+                raise DriverError("the canvas never showed %s" % what)
+            time.sleep(0.02)
+
+    def wait_until(self, what, condition, timeout=SCREEN_TIMEOUT):
+        deadline = time.monotonic() + timeout
+        while not condition():
+            if time.monotonic() > deadline:
+                raise DriverError("the page never showed %s" % what)
+            time.sleep(0.05)
+
+    def reload(self):
+        self.browser.ask("reload")
+
+    # -- keys --
+
+    def key_down(self, key):
+        self.browser.ask("key", key=KEYS.get(key, key), down=True)
+
+    def key_up(self, key):
+        self.browser.ask("key", key=KEYS.get(key, key), down=False)
+
+    def tap(self, key, seconds=TAP_SECONDS):
+        self.browser.ask("tap", key=KEYS.get(key, key), ms=round(seconds * 1000))
+
+    def hold_until(self, key, what, test, offset=None):
+        """Holds `key` until the game picture passes `test`, then releases it."""
+        self.key_down(key)
+        try:
+            return self.wait_for(what, test, offset=offset)
+        finally:
+            self.key_up(key)
+
+    # -- whole moves, as the end-to-end driver plays them --
+
+    start_from_menu = driver.Game.start_from_menu
+    leave_to_menu = driver.Game.leave_to_menu
+    solve = driver.Game.solve
+    _tap_one_cell = driver.Game._tap_one_cell
