@@ -54,6 +54,10 @@ if [ ! -x "$program" ]; then
   exit 1
 fi
 export LD_LIBRARY_PATH="$GAMEDIR/libs.${DEVICE_ARCH}${LD_LIBRARY_PATH:+:$LD_LIBRARY_PATH}"
+# The device shows every window on its whole screen: in full screen the game's
+# picture fills it at the largest whole-number scale, sharp and centred on
+# black, instead of being stretched to uneven pixels.
+export QUORBELLINAX_FULL_SCREEN=1
 
 if [ -n "$controlfolder" ]; then
   pm_platform_helper "$GAMEDIR/quorbellinax.${DEVICE_ARCH}"

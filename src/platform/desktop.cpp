@@ -99,6 +99,7 @@ void padClose(Pad*) {
 }
 
 int pollEvent(SDL_Event* event) {
+  startFullScreenIfAsked();
   SDL_Event raw;
   while (pending.empty() && SDL_PollEvent(&raw)) translate(raw);
   if (pending.empty()) return 0;

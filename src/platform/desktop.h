@@ -57,6 +57,9 @@ int parseWindowScale(const char* text);
 // The title, the icon and the scale, set before the video mode opens the window.
 void prepareWindow(int pictureWidth, int pictureHeight);
 void toggleFullScreen();
+// Full screen from the first frame when QUORBELLINAX_FULL_SCREEN=1, once the
+// video mode has made the window; does nothing otherwise or after the first call.
+void startFullScreenIfAsked();
 
 // Frame pacing: the time between frames at a display refresh rate in Hz, 60 Hz
 // when the rate is unknown (0 or less).

@@ -11,6 +11,11 @@ namespace {
 
 const char windowTitle[] = "QUORBELLINAX";
 const char scaleSetting[] = "QUORBELLINAX_SCALE";
+const char fullScreenSetting[] = "QUORBELLINAX_FULL_SCREEN";
+
+// Set from QUORBELLINAX_FULL_SCREEN=1 (a handheld's launcher sets it): the
+// window goes full screen as soon as it exists, before the first frame shows.
+bool fullScreenPending = false;
 
 // sdl12-compat reports itself as SDL 1.2.50 or later.
 constexpr int firstCompatPatch = 50;
@@ -89,6 +94,14 @@ void prepareWindow(int pictureWidth, int pictureHeight) {
   SDL_WM_SetCaption(windowTitle, windowTitle);
   setIcon();
   scaleWindow(pictureWidth, pictureHeight);
+  const char* fullScreen = std::getenv(fullScreenSetting);
+  fullScreenPending = fullScreen != nullptr && std::strcmp(fullScreen, "1") == 0;
+}
+
+void startFullScreenIfAsked() {
+  if (!fullScreenPending || !SDL_GetVideoSurface()) return;
+  fullScreenPending = false;
+  toggleFullScreen();
 }
 
 void toggleFullScreen() {

@@ -425,6 +425,29 @@ class DesktopWindowTest(GameTestCase):
         self.assertEqual(self.read(folder, "settings.dat"), DEFAULT_SETTINGS)
 
 
+    def test_a_handhelds_launcher_asks_for_full_screen_from_the_first_frame(self):
+        # Today's handhelds show every window on the whole screen; their
+        # launcher asks for full screen so that the picture is a whole-number
+        # scale of the game's, centred on black, rather than stretched.
+        menu = self.reference_menu()
+        for screen, compat_scale in [((640, 480), 2), ((720, 720), 2)]:
+            with self.subTest(screen=screen):
+                xserver = XServer(screen, window_manager=True)
+                self.addCleanup(xserver.close)
+                folder = self.folder("full-screen-%dx%d" % screen)
+                game = Game(xserver, folder, environment={"QUORBELLINAX_FULL_SCREEN": "1"})
+                self.addCleanup(game.close)
+                game.find_window()
+                scale = compat_scale if game.runs_on_sdl12_compat() else 1
+                x, y = (screen[0] - 320 * scale) // 2, (screen[1] - 240 * scale) // 2
+                self.wait_for_screen(game, "the full-screen menu",
+                                     lambda s: scaled_picture_at(s, menu, scale, x, y))
+                game.tap("Escape")
+                self.assertEqual(game.wait_exit(), 0)
+                self.assertEqual(game.stdout(), LCD_START)
+                self.assertEqual(game.stderr(), "")
+
+
 class ClosedOutputTest(GameTestCase):
     def test_the_game_plays_on_when_the_reader_of_its_output_has_gone(self):
         # As in `quorbellinax | head -1`: the reader is gone before the start-up lines.

@@ -3,8 +3,9 @@ and libsdl2-2.0-0 with what they need, and the unpacked port. The launcher,
 with a stand-in for PortMaster's control.txt, starts the game, which runs
 under qemu in a chroot of that root (so it sees none of the host's libraries)
 on SDL2's X11 driver in a virtual X server. The title menu must show as on the
-desktop, a maze must play to the win screen, and the game must quit with
-status 0 and keep settings.dat in the port folder.
+desktop, filling the 640x480 screen at twice its size, a maze must play to the
+win screen, and the game must quit with status 0 and keep settings.dat in the
+port folder.
 
     python3 -B tests/port/bare_device_test.py ZIP ARCH BARE-ROOT DESKTOP-PROGRAM
 
@@ -138,14 +139,19 @@ class BareDevice(unittest.TestCase):
         environment = {"XDG_DATA_HOME": str(Path(self.scratch) / "data"),
                        "XDG_RUNTIME_DIR": str(self.runtime), "HOME": self.scratch,
                        "LD_LIBRARY_PATH": None}
-        with XServer() as xserver:
+        # A 640x480 screen, the most common; SDL2 under X11 needs a window
+        # manager for full screen, which a device's KMS/DRM does not.
+        with XServer(window_manager=True) as xserver:
             reference = in_16_bits(desktop_menu(xserver))
             game = LaunchedGame(xserver, str(self.ports), environment=environment,
-                        program="./Quorbellinax.sh")
+                                program="./Quorbellinax.sh", picture_scale=2)
             try:
                 game.find_window()
                 menu = game.wait_for("the title menu", lambda p: is_menu(p) and p)
                 self.assertEqual(in_16_bits(menu), reference)
+                # The launcher asks for full screen: the picture fills the
+                # screen at 2x, each game pixel a sharp square.
+                self.assertEqual(in_16_bits(xserver.screenshot().reduce(2)), reference)
                 maze = game.start_from_menu()
                 won = game.solve(maze)
                 self.assertTrue(won)
