@@ -10,8 +10,9 @@ cd "$(dirname "$0")/.."
 bash scripts/setup.sh g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix wine wine64
 
 build=build-windows
-# Its progress shows as it goes; its last line is the libraries' folder.
-libs=$(bash scripts/source-libs.sh windows | tee /dev/stderr | tail -1)
+# Its progress shows as it goes; its last line is the libraries' folder. (tee
+# appends: standard error may be a log file, which opening it afresh would empty.)
+libs=$(bash scripts/source-libs.sh windows | tee -a /dev/stderr | tail -1)
 cmake -S . -B "$build" --no-warn-unused-cli -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake \
   -DQUORBELLINAX_WINDOWS_LIBS="$libs" -DQUORBELLINAX_OWN_DRAWING=ON \
   -DQUORBELLINAX_TESTS=OFF -DCMAKE_BUILD_TYPE=Release >/dev/null
