@@ -9,8 +9,9 @@
 #   scripts/web.sh screenshot   build the site and take the README's docs/web.png
 #
 # The libraries (SDL 1.2, FreeType, SDL_mixer) are built from Debian's sources
-# once and kept in build-libs/; the game, the desktop program the tests compare
-# pictures with, and the test driver's npm packages are kept in build-web/.
+# once and kept in build-libs/; the game and the desktop program the tests
+# compare pictures with are kept in build-web/, the test driver's npm packages
+# in tests/web/node_modules/.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
