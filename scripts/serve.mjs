@@ -22,7 +22,13 @@ const types = {
 export function serveSite(folder, port = 0) {
   const root = resolve(folder);
   const server = createServer(async (request, response) => {
-    const path = decodeURIComponent(new URL(request.url, 'http://localhost').pathname);
+    let path;
+    try {
+      path = decodeURIComponent(request.url.split(/[?#]/)[0]);
+    } catch {
+      response.writeHead(400).end();
+      return;
+    }
     let file = normalize(join(root, path));
     // Nothing outside the site's folder.
     if (file !== root && !file.startsWith(root + sep)) {
