@@ -60,6 +60,28 @@ def picture_offset(window, reference):
     return x, y
 
 
+def wait_for_offset(game, reference, offset):
+    """Waits until the window shows `reference` at `offset` in a black frame."""
+    game.wait_for(
+        "the picture at %s" % (offset,),
+        lambda window: picture_offset(window, reference) == offset,
+        whole_window=True,
+    )
+
+
+def move_picture(game, reference, taps, start):
+    """Holds Shift and taps the arrows; each release moves the picture by 2."""
+    steps = {"Left": (-2, 0), "Right": (2, 0), "Up": (0, -2), "Down": (0, 2)}
+    offset = start
+    game.key_down("Shift_L")
+    for key in taps:
+        game.tap(key)
+        offset = (offset[0] + steps[key][0], offset[1] + steps[key][1])
+        wait_for_offset(game, reference, offset)
+    game.key_up("Shift_L")
+    return offset
+
+
 def assert_perfect_maze(test, maze):
     """What a player can check by eye: one way between any two cells, the
     entrance and the exit open, the border closed."""
@@ -112,25 +134,6 @@ of the game."""
         game.tap("Escape")
         self.assertEqual(game.wait_exit(), 0)
 
-    def wait_for_offset(self, game, reference, offset):
-        """Waits until the window shows `reference` at `offset` in a black frame."""
-        game.wait_for(
-            "the picture at %s" % (offset,),
-            lambda window: picture_offset(window, reference) == offset,
-            whole_window=True,
-        )
-
-    def move_picture(self, game, reference, taps, start):
-        """Holds Shift and taps the arrows; each release moves the picture by 2."""
-        steps = {"Left": (-2, 0), "Right": (2, 0), "Up": (0, -2), "Down": (0, 2)}
-        offset = start
-        game.key_down("Shift_L")
-        for key in taps:
-            game.tap(key)
-            offset = (offset[0] + steps[key][0], offset[1] + steps[key][1])
-            self.wait_for_offset(game, reference, offset)
-        game.key_up("Shift_L")
-        return offset
 
     def read(self, folder, name):
         path = os.path.join(folder, name)
@@ -240,8 +243,8 @@ class SettingsTest(GameTestCase):
         self.assertEqual(self.read(folder, "settings.dat"), DEFAULT_SETTINGS)
 
         game = self.start(folder, tv=True)
-        self.wait_for_offset(game, reference, (20, 24))
-        moved = self.move_picture(game, reference, ["Left", "Left", "Up"], (20, 24))
+        wait_for_offset(game, reference, (20, 24))
+        moved = move_picture(game, reference, ["Left", "Left", "Up"], (20, 24))
         self.assertEqual(moved, (16, 22))
         # The arrows still work the menu: Up on "Play" leaves it selected.
         self.assertEqual(menu_selection(game.view(offset=moved)), 1)
@@ -249,18 +252,18 @@ class SettingsTest(GameTestCase):
         self.assertEqual(self.read(folder, "settings.dat"), settings(16, 22))
 
         game = self.start(folder, tv=True)
-        self.wait_for_offset(game, reference, (16, 22))
+        wait_for_offset(game, reference, (16, 22))
         game.tap("Down")
         # Without Shift the arrows only move the selection.
         game.wait_for("the width selected", lambda p: menu_selection(p) == 2, offset=(16, 22))
         game.tap("Up")
-        self.wait_for_offset(game, reference, (16, 22))
-        moved = self.move_picture(game, reference, ["Right"], (16, 22))
+        wait_for_offset(game, reference, (16, 22))
+        moved = move_picture(game, reference, ["Right"], (16, 22))
         self.quit_from_menu(game, moved)
         self.assertEqual(self.read(folder, "settings.dat"), settings(18, 22))
 
         game = self.start(folder)
-        self.wait_for_offset(game, reference, (0, 0))
+        wait_for_offset(game, reference, (0, 0))
         self.quit_from_menu(game)
         self.assertEqual(self.read(folder, "settings.dat"), settings(18, 22))
 
@@ -511,12 +514,12 @@ class FailureTest(GameTestCase):
                 game = self.start(folder, tv=tv, command_prefix=unprivileged_prefix())
                 if reference is None:
                     reference = game.wait_for("the title menu", lambda p: is_menu(p) and p)
-                self.wait_for_offset(game, reference, offset)
+                wait_for_offset(game, reference, offset)
                 if tv:
                     game.key_down("Shift_L")
                     game.tap("Left")
                     offset = (offset[0] - 2, offset[1])
-                    self.wait_for_offset(game, reference, offset)
+                    wait_for_offset(game, reference, offset)
                     game.key_up("Shift_L")
                 game.tap("Return")
                 self.assertEqual(game.wait_for("a maze", read_maze, offset=offset).width, 10)

@@ -22,9 +22,11 @@ from test_e2e import (
     LCD_START,
     TV_START,
     GameTestCase,
+    move_picture,
     picture_offset,
     scaled_picture_at,
     settings,
+    wait_for_offset,
     widen_by_holding_right,
 )
 
@@ -147,8 +149,8 @@ class SettingsTest(WindowsTestCase):
 
         # A second run replaces the file: Shift+Left moves the TV picture by 2.
         game = self.launch_windows(folder, tv=True)
-        self.wait_for_offset(game, reference, (20, 24))
-        moved = self.move_picture(game, reference, ["Left"], (20, 24))
+        wait_for_offset(game, reference, (20, 24))
+        moved = move_picture(game, reference, ["Left"], (20, 24))
         self.quit_from_menu(game, moved)
         self.assertEqual(self.read(folder, "settings.dat"), settings(18, 24))
         self.assertEqual(sorted(os.listdir(folder)), ["font.ttf", "quorbellinax.exe", "settings.dat"])

@@ -19,7 +19,7 @@ from web_driver import Browser, BrowserGame
 
 import game_driver as driver  # noqa: E402  (on the path through web_driver)
 from game_driver import is_menu, is_won, menu_selection, read_maze  # noqa: E402
-from test_e2e import DEFAULT_SETTINGS, LCD_START, TV_START, assert_perfect_maze, picture_offset, settings  # noqa: E402
+from test_e2e import DEFAULT_SETTINGS, LCD_START, TV_START, assert_perfect_maze, move_picture, picture_offset, settings, wait_for_offset  # noqa: E402
 
 SITE = os.environ.get("QUORBELLINAX_SITE", "")
 PROGRAM = os.environ.get("QUORBELLINAX_PROGRAM", "")
@@ -209,18 +209,6 @@ class GameTest(BrowserTestCase):
 
 
 class SettingsTest(BrowserTestCase):
-    def move_picture(self, game, reference, taps, start):
-        """Holds Shift and taps the arrows; each release moves the picture by 2."""
-        steps = {"Left": (-2, 0), "Right": (2, 0), "Up": (0, -2), "Down": (0, 2)}
-        offset = start
-        game.key_down("Shift_L")
-        for key in taps:
-            game.tap(key)
-            offset = (offset[0] + steps[key][0], offset[1] + steps[key][1])
-            game.wait_for("the picture at %s" % (offset,), lambda p: picture_offset(p, reference) == offset, whole_window=True)
-        game.key_up("Shift_L")
-        return offset
-
     def test_the_tv_picture_moved_is_kept_over_a_reload(self):
         game = self.open()
         reference = game.wait_for("the title menu", lambda p: is_menu(p) and p)
@@ -228,19 +216,19 @@ class SettingsTest(BrowserTestCase):
         self.assertEqual(game.evaluate(KEPT_SETTINGS), DEFAULT_SETTINGS)
 
         game = self.open(tv=True)
-        game.wait_for("the picture at (20, 24)", lambda p: picture_offset(p, reference) == (20, 24), whole_window=True)
-        moved = self.move_picture(game, reference, ["Left", "Left", "Up"], (20, 24))
+        wait_for_offset(game, reference, (20, 24))
+        moved = move_picture(game, reference, ["Left", "Left", "Up"], (20, 24))
         self.assertEqual(moved, (16, 22))
         self.quit_to_thanks(game, moved)
         self.assertEqual(game.evaluate(KEPT_SETTINGS), settings(16, 22))
 
         game.reload()
-        game.wait_for("the picture at (16, 22)", lambda p: picture_offset(p, reference) == (16, 22), whole_window=True)
-        moved = self.move_picture(game, reference, ["Right"], (16, 22))
+        wait_for_offset(game, reference, (16, 22))
+        moved = move_picture(game, reference, ["Right"], (16, 22))
         self.quit_to_thanks(game, moved)
 
         game = self.open()
-        game.wait_for("the picture at (0, 0)", lambda p: picture_offset(p, reference) == (0, 0), whole_window=True)
+        wait_for_offset(game, reference, (0, 0))
         self.quit_to_thanks(game)
         self.assertEqual(game.evaluate(KEPT_SETTINGS), settings(18, 22))
 
