@@ -82,7 +82,7 @@ class InstalledGameTest(test_e2e.GameTestCase):
         with open(os.path.join(self.data, "settings.dat"), "w") as f:
             f.write(kept)
         game = self.play_installed(tv=True)
-        self.wait_for_offset(game, reference, (31, 27))
+        test_e2e.wait_for_offset(game, reference, (31, 27))
         self.quit_from_menu(game, offset=(31, 27))
         self.assertEqual(self.read(self.data, "settings.dat"), kept)
         self.assertEqual(sorted(os.listdir(self.data)), ["font.ttf", "settings.dat"])
