@@ -1,7 +1,7 @@
 // The desktop stand-in's own pieces: the keyboard and gamepads as the pad, the
 // window's scale and the frame pacing. Events go in through SDL's own queue,
 // as the library delivers them from a keyboard or a controller.
-#include "platform/desktop.h"
+#include "platform/desktop/desktop.h"
 
 #include <dlfcn.h>
 #include <gtest/gtest.h>

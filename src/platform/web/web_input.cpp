@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "platform/desktop.h"
+#include "platform/desktop/desktop.h"
 #include "platform/web/web.h"
 
 namespace {

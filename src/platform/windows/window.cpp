@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "platform/desktop.h"
+#include "platform/desktop/desktop.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "platform/desktop.h"
+#include "platform/desktop/desktop.h"
 #include "window_icon.h"
 
 namespace {

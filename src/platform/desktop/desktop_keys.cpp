@@ -1,5 +1,5 @@
 // The keyboard as the handheld's pad, and the keys the desktop keeps for itself.
-#include "platform/desktop.h"
+#include "platform/desktop/desktop.h"
 
 int buttonForKey(SDLKey key) {
   switch (key) {

@@ -3,7 +3,7 @@
 #include <chrono>
 #include <thread>
 
-#include "platform/desktop.h"
+#include "platform/desktop/desktop.h"
 
 namespace {
 

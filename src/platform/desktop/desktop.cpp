@@ -1,7 +1,7 @@
 // The desktop stand-in for the handheld's SDL port: the keyboard and any
 // gamepad play joystick 0, and the environment variable GP2X_TVOUT=1 plays the
 // TV output.
-#include "platform/desktop.h"
+#include "platform/desktop/desktop.h"
 
 #include <algorithm>
 #include <cstdlib>
