@@ -41,6 +41,9 @@ echo "$build/quorbellinax-windows.zip: $(stat -c %s "$build/quorbellinax-windows
 
 [ "${1:-}" = "--no-tests" ] && exit 0
 
+# The test program that saves over and over, for the concurrent saves.
+cmake --build "$build" -j2 --target settings_saver
+
 # The Linux build's pictures are the reference.
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build -j2 --target quorbellinax font
@@ -57,6 +60,7 @@ wineboot -u >/dev/null 2>&1
 wineserver -w
 
 QUORBELLINAX_WINDOWS_PROGRAM=$PWD/$package/quorbellinax.exe \
+  QUORBELLINAX_SETTINGS_SAVER=$PWD/$build/tests/settings_saver.exe \
   QUORBELLINAX_PROGRAM=$PWD/build/run/quorbellinax \
   QUORBELLINAX_FONT=$PWD/build/run/font.ttf \
   PYTHONDONTWRITEBYTECODE=1 \

@@ -9,7 +9,9 @@ WINEPREFIX (a Wine prefix made fresh for the run).
 """
 
 import os
+import random
 import shutil
+import subprocess
 import sys
 import time
 import unittest
@@ -31,6 +33,8 @@ from test_e2e import (
 )
 
 WINDOWS_PROGRAM = os.environ.get("QUORBELLINAX_WINDOWS_PROGRAM", "")
+# A test program that saves the settings over and over (tests/windows/).
+SETTINGS_SAVER = os.environ.get("QUORBELLINAX_SETTINGS_SAVER", "")
 
 WINE_ENVIRONMENT = {
     "WINEDEBUG": "-all",
@@ -160,6 +164,52 @@ class SettingsTest(WindowsTestCase):
         game.wait_for("the title menu", is_menu)
         self.quit_from_menu(game)
         self.assertEqual(self.read(folder, "settings.dat"), settings(18, 24))
+
+
+class ConcurrentSavesTest(WindowsTestCase):
+    """Two games ending together save into the same folder at once, and one of
+    them may be killed half-way: the file still holds one whole save."""
+
+    ROUNDS = 25
+
+    @staticmethod
+    def saved(n):
+        return "Volume=%d\nStartScreenX=%d\nStartScreenY=%d\n" % (n, 3 * n, -n)
+
+    def start_saver(self, folder, first):
+        saver = subprocess.Popen(["wine", "settings_saver.exe", str(first)], cwd=folder,
+                                 stdout=subprocess.PIPE, stderr=subprocess.DEVNULL,
+                                 env=dict(os.environ, **WINE_ENVIRONMENT))
+        self.addCleanup(self.stop, saver)
+        self.assertEqual(saver.stdout.readline(), b"saving\r\n")
+        return saver
+
+    @staticmethod
+    def stop(saver):
+        if saver.poll() is None:
+            saver.kill()
+            saver.wait()
+        saver.stdout.close()
+
+    def test_two_saves_at_once_leave_one_whole_file(self):
+        self.assertTrue(os.path.isfile(SETTINGS_SAVER),
+                        "QUORBELLINAX_SETTINGS_SAVER must name settings_saver.exe")
+        folder = self.windows_folder()
+        shutil.copy2(SETTINGS_SAVER, folder)
+        self.start_saver(folder, 1)
+        chooser = random.Random(20261215)
+        seen = set()
+        for round_ in range(1, self.ROUNDS + 1):
+            killed = self.start_saver(folder, round_ * 1000000)
+            time.sleep(chooser.uniform(0, 0.2))
+            self.stop(killed)
+            now = self.read(folder, "settings.dat")
+            number = now.split("\n")[0][len("Volume="):] if now.startswith("Volume=") else ""
+            whole = number.lstrip("-").isdigit() and now == self.saved(int(number))
+            self.assertTrue(whole, "after kill %d the file holds %r" % (round_, now))
+            seen.add(now)
+        # The savers must have been saving while they were killed, or nothing was tested.
+        self.assertGreater(len(seen), 1)
 
 
 if __name__ == "__main__":

@@ -1,10 +1,11 @@
 // Saving "./settings.dat" on Windows. rename() there fails when the old file
 // exists, so the new contents replace it with MoveFileExW instead; as on
-// POSIX systems, a kill or a full disk leaves the old file or the new one.
+// POSIX systems, a kill or a full disk leaves the old file or the new one, and
+// two saves at once leave one of them whole.
+#include <fcntl.h>
 #include <io.h>
 #include <windows.h>
 
-#include <cerrno>
 #include <cstdio>
 #include <string>
 
@@ -26,10 +27,9 @@ bool settingsFileLocked() {
 }
 
 // The three lines, pushed on to storage.
-bool writeAndClose(std::FILE* file) {
+bool writeAndFlush(std::FILE* file) {
   const HANDLE handle = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(file)));
-  const bool written = writeSettingsEntries(file) && FlushFileBuffers(handle);
-  return std::fclose(file) == 0 && written;
+  return writeSettingsEntries(file) && FlushFileBuffers(handle);
 }
 
 // Binary mode keeps the lines ending in a bare newline, byte for byte the file
@@ -40,19 +40,57 @@ std::FILE* openForWriting(const std::string& path) { return std::fopen(path.c_st
 // then rewritten in place, without the crash safety, as on POSIX systems.
 bool rewriteInPlace() {
   std::FILE* file = openForWriting(settingsPath);
-  return file && writeAndClose(file);
+  if (!file) return false;
+  const bool written = writeAndFlush(file);
+  return std::fclose(file) == 0 && written;
+}
+
+// Another game saving into the same folder holds the pending file for a few
+// milliseconds; a save waits this long for it before giving up, leaving the
+// other's file.
+const int pendingWaitMs = 2000;
+const int pendingRetryMs = 5;
+
+// The pending file, opened for this save alone: no other save can open it
+// until this one has moved it into place (moving it needs only the delete
+// share). A file left by a killed save is truncated and reused.
+HANDLE openPending(const std::wstring& pending) {
+  for (int waited = 0;; waited += pendingRetryMs) {
+    const HANDLE handle = CreateFileW(pending.c_str(), GENERIC_WRITE, FILE_SHARE_DELETE, nullptr,
+                                      CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (handle != INVALID_HANDLE_VALUE || GetLastError() != ERROR_SHARING_VIOLATION ||
+        waited >= pendingWaitMs) {
+      return handle;
+    }
+    Sleep(pendingRetryMs);
+  }
+}
+
+// The C library's stream on the pending file, which closes the handle with it.
+std::FILE* streamOn(HANDLE handle) {
+  const int descriptor = _open_osfhandle(reinterpret_cast<intptr_t>(handle), _O_WRONLY | _O_BINARY);
+  if (descriptor < 0) {
+    CloseHandle(handle);
+    return nullptr;
+  }
+  std::FILE* file = _fdopen(descriptor, "wb");
+  if (!file) _close(descriptor);
+  return file;
 }
 
 bool writePendingAndReplace() {
-  const std::string pending = std::string(settingsPath) + pendingSuffix;
-  std::FILE* file = openForWriting(pending);
-  if (!file) return errno == EACCES && rewriteInPlace();
-  if (writeAndClose(file) && MoveFileExW(wide(pending).c_str(), wide(settingsPath).c_str(),
-                                         MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-    return true;
-  }
-  DeleteFileW(wide(pending).c_str());
-  return false;
+  const std::wstring pending = wide(std::string(settingsPath) + pendingSuffix);
+  const HANDLE handle = openPending(pending);
+  if (handle == INVALID_HANDLE_VALUE) return GetLastError() == ERROR_ACCESS_DENIED && rewriteInPlace();
+  std::FILE* file = streamOn(handle);
+  if (!file) return false;
+  // Moved while still open, so that no other save can rewrite it in between.
+  const bool replaced = writeAndFlush(file) &&
+                        MoveFileExW(pending.c_str(), wide(settingsPath).c_str(),
+                                    MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
+  if (!replaced) DeleteFileW(pending.c_str());
+  std::fclose(file);
+  return replaced;
 }
 
 }  // namespace
