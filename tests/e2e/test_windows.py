@@ -176,10 +176,13 @@ class ConcurrentSavesTest(WindowsTestCase):
     def saved(n):
         return "Volume=%d\nStartScreenX=%d\nStartScreenY=%d\n" % (n, 3 * n, -n)
 
-    def start_saver(self, folder, first):
+    def start_saver(self, folder, first, xserver):
+        # With a display, as the games have: the first Wine program sets up
+        # the desktop that later ones share for a while, and one without a
+        # display would leave the next tests' games without windows.
         saver = subprocess.Popen(["wine", "settings_saver.exe", str(first)], cwd=folder,
                                  stdout=subprocess.PIPE, stderr=subprocess.DEVNULL,
-                                 env=dict(os.environ, **WINE_ENVIRONMENT))
+                                 env=dict(os.environ, DISPLAY=xserver.display, **WINE_ENVIRONMENT))
         self.addCleanup(self.stop, saver)
         self.assertEqual(saver.stdout.readline(), b"saving\r\n")
         return saver
@@ -196,11 +199,13 @@ class ConcurrentSavesTest(WindowsTestCase):
                         "QUORBELLINAX_SETTINGS_SAVER must name settings_saver.exe")
         folder = self.windows_folder()
         shutil.copy2(SETTINGS_SAVER, folder)
-        self.start_saver(folder, 1)
+        xserver = XServer()
+        self.addCleanup(xserver.close)
+        self.start_saver(folder, 1, xserver)
         chooser = random.Random(20261215)
         seen = set()
         for round_ in range(1, self.ROUNDS + 1):
-            killed = self.start_saver(folder, round_ * 1000000)
+            killed = self.start_saver(folder, round_ * 1000000, xserver)
             time.sleep(chooser.uniform(0, 0.2))
             self.stop(killed)
             now = self.read(folder, "settings.dat")
