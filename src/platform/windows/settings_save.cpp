@@ -81,13 +81,14 @@ std::FILE* streamOn(HANDLE handle) {
 bool writePendingAndReplace() {
   const std::wstring pending = wide(std::string(settingsPath) + pendingSuffix);
   const HANDLE handle = openPending(pending);
-  if (handle == INVALID_HANDLE_VALUE) return GetLastError() == ERROR_ACCESS_DENIED && rewriteInPlace();
+  if (handle == INVALID_HANDLE_VALUE)
+    return GetLastError() == ERROR_ACCESS_DENIED && rewriteInPlace();
   std::FILE* file = streamOn(handle);
   if (!file) return false;
   // Moved while still open, so that no other save can rewrite it in between.
-  const bool replaced = writeAndFlush(file) &&
-                        MoveFileExW(pending.c_str(), wide(settingsPath).c_str(),
-                                    MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
+  const bool replaced =
+      writeAndFlush(file) && MoveFileExW(pending.c_str(), wide(settingsPath).c_str(),
+                                         MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
   if (!replaced) DeleteFileW(pending.c_str());
   std::fclose(file);
   return replaced;
