@@ -23,7 +23,9 @@ const char pendingSuffix[] = ".tmp";
 constexpr int maxLinkHops = 40;
 
 // The three lines, pushed on to storage.
-bool writeEntries(std::FILE* file) { return writeSettingsEntries(file) && fsync(fileno(file)) == 0; }
+bool writeEntries(std::FILE* file) {
+  return writeSettingsEntries(file) && fsync(fileno(file)) == 0;
+}
 
 bool writeAndClose(std::FILE* file) {
   const bool written = writeEntries(file);

@@ -1,4 +1,6 @@
 // Reading "./settings.dat" and the three lines every target's save writes.
+#include "app/settings_file.h"
+
 #include <SDL_mixer.h>
 
 #include <algorithm>
@@ -9,7 +11,6 @@
 #include "app/app.h"
 #include "app/display.h"
 #include "app/settings.h"
-#include "app/settings_file.h"
 
 const char settingsPath[] = "./settings.dat";
 

@@ -8,6 +8,8 @@
 #include "platform/platform.h"
 #include "platform/web/web.h"
 
+// JavaScript bodies, which the C++ formatter would break.
+// clang-format off
 // The canvas takes the picture as RGBA bytes.
 EM_JS(void, showOnCanvas, (const Uint8* rgba, int width, int height), {
   Module.showPicture(HEAPU8.subarray(rgba, rgba + width * height * 4), width, height);
@@ -20,6 +22,7 @@ EM_JS(void, showOnCanvas, (const Uint8* rgba, int width, int height), {
 EM_ASYNC_JS(void, waitForAnimationFrame, (), {
   await new Promise(resolve => requestAnimationFrame(resolve));
 });
+// clang-format on
 
 namespace {
 
@@ -37,8 +40,8 @@ void widenToRgba(const SDL_Surface* shown) {
   canvasBytes.resize(static_cast<size_t>(shown->w) * shown->h * 4);
   Uint8* out = canvasBytes.data();
   for (int y = 0; y < shown->h; ++y) {
-    const Uint16* row =
-        reinterpret_cast<const Uint16*>(static_cast<const Uint8*>(shown->pixels) + y * shown->pitch);
+    const Uint16* row = reinterpret_cast<const Uint16*>(static_cast<const Uint8*>(shown->pixels) +
+                                                        y * shown->pitch);
     for (int x = 0; x < shown->w; ++x) {
       *out++ = widen(row[x], format->Rmask, format->Rshift, format->Rloss);
       *out++ = widen(row[x], format->Gmask, format->Gshift, format->Gloss);

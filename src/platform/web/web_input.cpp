@@ -68,7 +68,8 @@ void queueBrowserInput() {
   pollGamepads();
   int kind, code, value;
   while (takeBrowserInput(&kind, &code, &value)) {
-    SDL_Event event = kind == inputKey ? keyEvent(code, value != 0) : gamepadEvent(kind, code, value);
+    SDL_Event event =
+        kind == inputKey ? keyEvent(code, value != 0) : gamepadEvent(kind, code, value);
     SDL_PushEvent(&event);
   }
 }
