@@ -9,6 +9,7 @@ rand() differs under Emscripten, so the mazes are read, never compared with the
 desktop's.
 """
 
+import json
 import os
 import shutil
 import tempfile
@@ -231,6 +232,20 @@ class SettingsTest(BrowserTestCase):
         wait_for_offset(game, reference, (0, 0))
         self.quit_to_thanks(game)
         self.assertEqual(game.evaluate(KEPT_SETTINGS), settings(18, 22))
+
+    def test_a_volume_kept_in_the_browser_is_read_and_written_back_after_a_reload(self):
+        game = self.open(tv=True)
+        reference = game.wait_for("the title menu", lambda p: is_menu(p) and p)
+        self.quit_to_thanks(game)
+        # The player's own file, with a volume other than the default: the
+        # game reads it after the reload (the picture shows where the file
+        # says) and writes the same volume back when it quits.
+        kept = "Volume=77\nStartScreenX=31\nStartScreenY=27\n"
+        game.evaluate("Module.FS.writeFile('/kept/settings.dat', %s); Module.keepSettings()" % json.dumps(kept))
+        game.reload()
+        wait_for_offset(game, reference, (31, 27))
+        self.quit_to_thanks(game, (31, 27))
+        self.assertEqual(game.evaluate(KEPT_SETTINGS), kept)
 
 
 if __name__ == "__main__":
