@@ -49,7 +49,8 @@ export function serveSite(folder, port = 0) {
   });
   return new Promise(done => {
     server.listen(port, '127.0.0.1', () => {
-      done({ server, address: `http://127.0.0.1:${server.address().port}/` });
+      const { address: host, port: bound } = server.address();
+      done({ server, address: `http://${host}:${bound}/` });
     });
   });
 }

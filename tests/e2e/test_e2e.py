@@ -173,24 +173,35 @@ class StartupTest(GameTestCase):
                 self.assertEqual(game.stderr(), "")
 
 
-def widen_by_holding_right(test, game):
-    """Holds Right on the menu's width for about a second and starts a game;
-    the maze must be wider by one cell per 100 ms held."""
+def hold_right_on_the_width(game):
+    """Holds Right on the menu's width for about a second."""
     game.wait_for("the title menu", is_menu)
     game.tap("Down")
     game.wait_for("the width selected", lambda p: menu_selection(p) == 2)
     before = game.view()
     game.tap("Right", seconds=1.0)
     game.wait_for("the width changed", lambda p: menu_selection(p) == 2 and p.rgb != before.rgb)
+
+
+def play_the_widened_maze(test, game, narrowest, widest):
+    """Starts a game from the menu: a perfect maze 10 high, between the given
+    widths, with the player in its bottom-right cell."""
     game.tap("Up")
     game.wait_for("Play selected", lambda p: menu_selection(p) == 1)
     game.tap("Return")
     maze = game.wait_for("a maze", read_maze)
-    test.assertGreaterEqual(maze.width, 15)
-    test.assertLessEqual(maze.width, 25)
+    test.assertGreaterEqual(maze.width, narrowest)
+    test.assertLessEqual(maze.width, widest)
     test.assertEqual(maze.height, 10)
     test.assertEqual(maze.player, (maze.width - 1, 9))
     assert_perfect_maze(test, maze)
+
+
+def widen_by_holding_right(test, game):
+    """Holds Right on the menu's width for about a second and starts a game;
+    the maze must be wider by one cell per 100 ms held."""
+    hold_right_on_the_width(game)
+    play_the_widened_maze(test, game, 15, 25)
 
 
 class MenuTest(GameTestCase):
@@ -528,6 +539,16 @@ class FailureTest(GameTestCase):
                 self.assertEqual(sorted(os.listdir(folder)), listing)
                 self.assertEqual(self.read(folder, "settings.dat"), saved)
 
+# What `cmake --install` puts in the SD-card folder.
+CARD_FILES = [
+    "LICENSE",
+    "LICENSE-font.txt",
+    "font.ttf",
+    "quorbellinax",
+    "quorbellinax.gpe",
+    "quorbellinax.png",
+]
+
 
 class InstallTest(GameTestCase):
     def test_the_installed_folder_holds_everything_the_game_needs(self):
@@ -538,17 +559,7 @@ class InstallTest(GameTestCase):
             check=True,
             stdout=subprocess.DEVNULL,
         )
-        self.assertEqual(
-            sorted(os.listdir(card)),
-            [
-                "LICENSE",
-                "LICENSE-font.txt",
-                "font.ttf",
-                "quorbellinax",
-                "quorbellinax.gpe",
-                "quorbellinax.png",
-            ],
-        )
+        self.assertEqual(sorted(os.listdir(card)), CARD_FILES)
         with open(os.path.join(card, "font.ttf"), "rb") as installed, open(FONT, "rb") as built:
             self.assertEqual(installed.read(), built.read())
 

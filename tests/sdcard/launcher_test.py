@@ -16,21 +16,17 @@ import struct
 import subprocess
 import tempfile
 import time
+import sys
 import unittest
 import zipfile
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
+from test_e2e import CARD_FILES  # noqa: E402  (what the SD-card folder holds)
 
 BUILD_DIR = os.environ.get("QUORBELLINAX_BUILD_DIR", "")
 TIMEOUT = 60.0
 STARTED = "Succesfully Loaded fonts\n"
 FIRST_RUN_SETTINGS = "Volume=128\nStartScreenX=20\nStartScreenY=24\n"
-CARD_FILES = [
-    "LICENSE",
-    "LICENSE-font.txt",
-    "font.ttf",
-    "quorbellinax",
-    "quorbellinax.gpe",
-    "quorbellinax.png",
-]
 
 MENU_STAND_IN = """#!/bin/sh
 pwd > menu-started-in

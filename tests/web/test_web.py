@@ -20,7 +20,7 @@ from web_driver import Browser, BrowserGame
 
 import game_driver as driver  # noqa: E402  (on the path through web_driver)
 from game_driver import is_menu, is_won, menu_selection, read_maze  # noqa: E402
-from test_e2e import DEFAULT_SETTINGS, LCD_START, TV_START, assert_perfect_maze, move_picture, picture_offset, settings, wait_for_offset  # noqa: E402
+from test_e2e import DEFAULT_SETTINGS, LCD_START, TV_START, assert_perfect_maze, hold_right_on_the_width, move_picture, picture_offset, play_the_widened_maze, settings, wait_for_offset  # noqa: E402
 
 SITE = os.environ.get("QUORBELLINAX_SITE", "")
 PROGRAM = os.environ.get("QUORBELLINAX_PROGRAM", "")
@@ -109,12 +109,7 @@ class PageTest(BrowserTestCase):
 class MenuTest(BrowserTestCase):
     def test_holding_right_widens_the_maze_once_per_100_ms_until_the_page_loses_focus(self):
         game = self.open()
-        game.wait_for("the title menu", is_menu)
-        game.tap("Down")
-        game.wait_for("the width selected", lambda p: menu_selection(p) == 2)
-        before = game.view()
-        game.tap("Right", seconds=1.0)
-        game.wait_for("the width changed", lambda p: menu_selection(p) == 2 and p.rgb != before.rgb)
+        hold_right_on_the_width(game)
 
         # A key held when the page loses the keyboard is let go.
         held_from = game.view()
@@ -127,16 +122,9 @@ class MenuTest(BrowserTestCase):
         self.assertEqual(game.view().rgb, settled.rgb)
         game.key_up("Right")
 
-        game.tap("Up")
-        game.wait_for("Play selected", lambda p: menu_selection(p) == 1)
-        game.tap("Return")
-        maze = game.wait_for("a maze", read_maze)
         # Held for about a second, at one step per 100 ms, then a little more
         # before the page lost focus.
-        self.assertGreaterEqual(maze.width, 16)
-        self.assertLessEqual(maze.width, 40)
-        self.assertEqual(maze.height, 10)
-        assert_perfect_maze(self, maze)
+        play_the_widened_maze(self, game, 16, 40)
 
 
 # A gamepad in the browser's standard layout, held as the test says.
