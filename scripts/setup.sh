@@ -48,5 +48,11 @@ echo "Installing: ${missing[*]}"
 sudo=""
 [ "$(id -u)" -eq 0 ] || sudo="sudo"
 export DEBIAN_FRONTEND=noninteractive
-$sudo apt-get update -q
-$sudo apt-get install -y -q --no-install-recommends "${missing[@]}"
+# Scripts run side by side (a test and a target's build) may both find
+# something missing: they take turns here, and apt itself waits for an install
+# started elsewhere instead of failing at once on its lock.
+exec {turn}>"${TMPDIR:-/tmp}/quorbellinax-setup.lock"
+flock "$turn"
+waitForLock=(-o DPkg::Lock::Timeout=900)
+$sudo apt-get "${waitForLock[@]}" update -q
+$sudo apt-get "${waitForLock[@]}" install -y -q --no-install-recommends "${missing[@]}"
