@@ -1,6 +1,6 @@
-// Lines and filled boxes drawn as SDL_gfx draws them: the line clipped to the
-// surface's clip rectangle first (Cohen-Sutherland, with SDL_gfx's float slope
-// and truncation), then straight runs or Bresenham steps.
+// Lines and filled boxes drawn as SDL_gfx draws opaque ones: the line clipped
+// to the surface's clip rectangle first (Cohen-Sutherland, with SDL_gfx's float
+// slope and truncation), then straight runs or Bresenham steps.
 #include "drawing/lines.h"
 
 #include <algorithm>
@@ -69,7 +69,8 @@ bool clipLine(const SDL_Surface* target, Sint16& x0, Sint16& y0, Sint16& x1, Sin
   }
 }
 
-// One channel of a pixel moved towards the colour by alpha/256, as SDL_gfx blends.
+// One channel of a pixel moved towards the colour by alpha/256, as SDL_gfx blends
+// the pixels of its straight runs and boxes.
 Uint32 blendChannel(Uint32 old, Uint32 colour, Uint32 mask, int shift, Uint8 alpha) {
   const Sint32 difference = static_cast<Sint32>(((colour & mask) - (old & mask)) >> shift);
   return ((old & mask) + ((static_cast<Uint32>(difference * alpha) >> 8) << shift)) & mask;

@@ -1,5 +1,8 @@
-// Lines and filled boxes for the builds without SDL_gfx, drawing the pixels
-// SDL_gfx's lineRGBA and boxRGBA draw (corners included, clipped).
+// Lines and filled boxes for the builds without SDL_gfx. In opaque colours,
+// the only ones the game draws, they set the pixels SDL_gfx's lineRGBA and
+// boxRGBA set (corners included, clipped). Translucent colours are blended
+// pixel by pixel, which SDL_gfx does otherwise (its diagonal lines, and the
+// alpha channel of 32-bit surfaces): those pixels may differ from its own.
 #ifndef DRAWING_LINES_H
 #define DRAWING_LINES_H
 
