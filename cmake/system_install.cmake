@@ -8,12 +8,9 @@ include(GNUInstallDirs)
 
 find_package(Python3 REQUIRED COMPONENTS Interpreter)
 
-# One version for the launcher and the package: the top entry of debian/changelog.
-if(NOT QUORBELLINAX_VERSION)
-  file(STRINGS ${PROJECT_SOURCE_DIR}/debian/changelog changelog_top LIMIT_COUNT 1)
-  string(REGEX MATCH "\\(([^)]+)\\)" version_match "${changelog_top}")
-  set(QUORBELLINAX_VERSION ${CMAKE_MATCH_1})
-endif()
+# The launcher's --version is the project's; the release test checks that
+# debian/changelog, NEWS.md and the AppStream data say the same.
+set(QUORBELLINAX_VERSION ${PROJECT_VERSION})
 
 # The launcher names the program by its full path under the prefix given at
 # configure time, so `cmake --install --prefix` must not move it elsewhere.
