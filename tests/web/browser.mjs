@@ -68,20 +68,21 @@ async function open(command) {
 }
 
 // Real touch events, as a touch screen sends them: the browser is told which
-// fingers are down and where, and makes the starts, moves and ends itself.
+// fingers went down, moved or were lifted, and makes the touch events itself.
+// A touchEnd that names fingers lifts only those; one that names none lifts all.
 async function touch(points) {
   const next = points.map(point => ({ id: point[0], x: point[1], y: point[2] }));
-  const lifted = fingers.filter(finger => !next.some(point => point.id === finger.id));
-  const added = next.some(point => !fingers.some(finger => finger.id === point.id));
-  if (next.length === 0) {
-    if (fingers.length) await touchInput.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
-  } else {
-    // A finger lifted while others stay: the others are sent alone.
-    if (lifted.length) await touchInput.send('Input.dispatchTouchEvent', { type: 'touchMove', touchPoints: next });
-    if (added || !lifted.length) {
-      await touchInput.send('Input.dispatchTouchEvent', { type: added ? 'touchStart' : 'touchMove', touchPoints: next });
-    }
-  }
+  const find = (list, finger) => list.find(other => other.id === finger.id);
+  const lifted = fingers.filter(finger => !find(next, finger));
+  const added = next.some(point => !find(fingers, point));
+  const moved = next.some(point => {
+    const before = find(fingers, point);
+    return before && (before.x !== point.x || before.y !== point.y);
+  });
+  const send = (type, touchPoints) => touchInput.send('Input.dispatchTouchEvent', { type, touchPoints });
+  if (lifted.length) await send('touchEnd', next.length ? lifted : []);
+  if (added) await send('touchStart', next);
+  else if (moved) await send('touchMove', next);
   fingers = next;
 }
 
