@@ -293,6 +293,16 @@ IDBFactory.prototype.open = function () {
 """
 
 
+# The store of earlier builds, /kept, with a settings.dat written into it.
+EARLIER_STORE = """new Promise(done => { const FS = Module.FS;
+  FS.mkdir('/kept'); FS.mount(FS.filesystems.IDBFS, {}, '/kept');
+  FS.writeFile('/kept/settings.dat', %s); FS.syncfs(false, done); })"""
+EARLIER_STORE_TEXT = """new Promise(done => { const request = indexedDB.open('/kept');
+  request.onsuccess = () => { const read = request.result.transaction('FILE_DATA')
+    .objectStore('FILE_DATA').get('/kept/settings.dat');
+    read.onsuccess = () => done(new TextDecoder().decode(read.result.contents)); }; })"""
+
+
 class KeptSettingsTest(BrowserTestCase):
     def test_a_page_hidden_while_the_settings_are_read_keeps_them(self):
         game = self.open(tv=True)
@@ -309,6 +319,29 @@ class KeptSettingsTest(BrowserTestCase):
         wait_for_offset(game, reference, (31, 27))
         self.quit_to_thanks(game, (31, 27))
         self.assertEqual(game.evaluate(KEPT_SETTINGS), kept)
+
+    def test_settings_kept_by_an_earlier_build_are_taken_over_when_they_are_the_games(self):
+        cases = [
+            # (what the earlier store holds, where the picture shows, what our store keeps)
+            ("Volume=77\nStartScreenX=31\nStartScreenY=27\n", (31, 27), "Volume=77\nStartScreenX=31\nStartScreenY=27\n"),
+            ("another game's settings\n", (20, 24), DEFAULT_SETTINGS),
+        ]
+        reference = self.open().wait_for("the title menu", lambda p: is_menu(p) and p)
+        for earlier, offset, kept in cases:
+            with self.subTest(earlier):
+                # A browser of its own: a profile that has seen only the earlier build's store.
+                browser = Browser(SITE)
+                self.addCleanup(browser.close)
+                game = BrowserGame(browser, tv=True)
+                game.wait_for("the title menu", is_menu)
+                game.evaluate(EARLIER_STORE % json.dumps(earlier))
+                game.reload()
+                wait_for_offset(game, reference, offset)
+                self.quit_to_thanks(game, offset)
+                self.assertEqual(game.evaluate(KEPT_SETTINGS), kept)
+                # The earlier store is left as it was.
+                game.reload()
+                self.assertEqual(game.evaluate(EARLIER_STORE_TEXT), earlier)
 
     def test_the_store_carries_the_games_name(self):
         game = self.open()

@@ -18,12 +18,8 @@ const keptFolder = '/quorbellinax';
 let settingsRead = null;
 
 function storeSettings() {
-  return new Promise(resolve => {
-    FS.syncfs(false, error => {
-      if (error) console.warn('The settings could not be kept in this browser:', error);
-      resolve();
-    });
-  });
+  return syncFolders(false).catch(error =>
+    console.warn('The settings could not be kept in this browser:', error));
 }
 
 function keepSettings() {
@@ -39,6 +35,44 @@ function chooseDrivers() {
   if (new URLSearchParams(location.search).get('tv') === '1') ENV.GP2X_TVOUT = '1';
 }
 
+function syncFolders(populate) {
+  return new Promise((resolve, reject) => {
+    FS.syncfs(populate, error => (error ? reject(error) : resolve()));
+  });
+}
+
+// Earlier builds kept the folder as /kept, a name any game may use. A
+// settings.dat there is taken over once, when the game's own store has none
+// and the file is one this game writes; the old store is left as it is, for
+// it may be another game's.
+const earlierKeptFolder = '/kept';
+const ourSettingsFile = /^Volume=-?\d+\nStartScreenX=-?\d+\nStartScreenY=-?\d+\n$/;
+
+function earlierStoreExists() {
+  if (!indexedDB.databases) return Promise.resolve(false);
+  return indexedDB.databases().then(
+    list => list.some(database => database.name === earlierKeptFolder), () => false);
+}
+
+function readEarlierSettings() {
+  FS.mkdir(earlierKeptFolder);
+  FS.mount(IDBFS, {}, earlierKeptFolder);
+  return syncFolders(true).then(() => {
+    const earlier = earlierKeptFolder + '/settings.dat';
+    if (!FS.analyzePath(earlier).exists) return;
+    const text = FS.readFile(earlier, { encoding: 'utf8' });
+    if (ourSettingsFile.test(text)) FS.writeFile(keptFolder + '/settings.dat', text);
+  }).finally(() => {
+    FS.unmount(earlierKeptFolder);
+    FS.rmdir(earlierKeptFolder);
+  });
+}
+
+function takeOverEarlierSettings() {
+  if (FS.analyzePath(keptFolder + '/settings.dat').exists) return Promise.resolve();
+  return earlierStoreExists().then(exists => exists && readEarlierSettings().then(storeSettings));
+}
+
 function prepareFolders() {
   if (!FS.analyzePath(gameFolder).exists) FS.mkdir(gameFolder);
   FS.mkdir(keptFolder);
@@ -46,13 +80,10 @@ function prepareFolders() {
   FS.symlink(keptFolder + '/settings.dat', gameFolder + '/settings.dat');
   FS.chdir(gameFolder);
   addRunDependency('kept settings');
-  settingsRead = new Promise(resolve => {
-    FS.syncfs(true, error => {
-      if (error) console.warn('The kept settings could not be read:', error);
-      removeRunDependency('kept settings');
-      resolve();
-    });
-  });
+  settingsRead = syncFolders(true)
+    .then(takeOverEarlierSettings)
+    .catch(error => console.warn('The kept settings could not be read:', error))
+    .then(() => removeRunDependency('kept settings'));
 }
 Module.preRun = [chooseDrivers, prepareFolders].concat(Module.preRun || []);
 
