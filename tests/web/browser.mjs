@@ -15,6 +15,7 @@
 //   {"op": "touch", "fingers": [...], "ms": 70}      held that long, then as before
 //   {"op": "touch", "cancel": true}                  every touch cancelled
 //   {"op": "offline", "on": true}          the network cut, or back
+//   {"op": "rotate", "phone": {...}}       the phone turned: its new size
 //   {"op": "eval", "js": "..."}           an expression's value in the page
 //   {"op": "click", "selector": "#again", "loads": true}   a click, and the page it loads
 //   {"op": "console"}                     the page's console lines so far
@@ -50,15 +51,18 @@ let touchInput = null;
 let fingers = [];
 let consoleLines = [];
 
+function viewport(phone) {
+  return phone
+    ? { width: phone.width, height: phone.height, deviceScaleFactor: phone.ratio, isMobile: true, hasTouch: true }
+    : { width: 1280, height: 720 };
+}
+
 async function open(command) {
   if (page) await page.close();
   consoleLines = [];
   fingers = [];
   page = await browser.newPage();
-  const phone = command.phone;
-  await page.setViewport(phone
-    ? { width: phone.width, height: phone.height, deviceScaleFactor: phone.ratio, isMobile: true, hasTouch: true }
-    : { width: 1280, height: 720 });
+  await page.setViewport(viewport(command.phone));
   touchInput = await page.createCDPSession();
   if (command.init) await page.evaluateOnNewDocument(command.init);
   page.on('console', message => consoleLines.push(message.text()));
@@ -135,6 +139,10 @@ const operations = {
       await new Promise(resolve => setTimeout(resolve, command.ms));
       await touch(before);
     }
+    return {};
+  },
+  rotate: async command => {
+    await page.setViewport(viewport(command.phone));
     return {};
   },
   offline: async command => {

@@ -427,6 +427,30 @@ class TouchTest(BrowserTestCase):
                 self.assertEqual(game.evaluate(PAGE_MOVED), [0, 0, 1, 0, ""])
                 self.quit_to_thanks(game)
 
+    def test_turning_the_phone_and_going_full_screen_fit_everything_again(self):
+        game = self.open_phone(PORTRAIT)
+        game.wait_for("the title menu", is_menu)
+        self.assertEqual(self.assert_controls_beside_the_picture(game), 3)
+        below = controls_layout(game)
+        self.assertTrue(all(control[1] >= below["canvas"][3] for control in below["controls"]))
+
+        self.browser.ask("rotate", phone=LANDSCAPE)
+        game.wait_until("the picture fitted again", lambda: controls_layout(game)["canvas"][2] - controls_layout(game)["canvas"][0] > 1000)
+        self.assertEqual(self.assert_controls_beside_the_picture(game), 4)
+        beside = controls_layout(game)
+        canvas = beside["canvas"]
+        self.assertEqual({"left" if c[2] <= canvas[0] else "right" if c[0] >= canvas[2] else "over"
+                          for c in beside["controls"]}, {"left", "right"})
+
+        # A tap on the full-screen button: the whole page, controls and all.
+        place = game.evaluate("(() => { const r = document.getElementById('touch-full-screen').getBoundingClientRect();"
+                              " return [r.left + r.width / 2, r.top + r.height / 2]; })()")
+        self.browser.ask("touch", fingers=[[1] + place], ms=40)
+        game.wait_until("full screen", lambda: game.evaluate("document.fullscreenElement === document.documentElement"))
+        self.assertEqual(self.assert_controls_beside_the_picture(game), 4)
+        game.tap("Down")
+        game.wait_for("the width selected", lambda p: menu_selection(p) == 2)
+
     def test_l_held_with_the_dpad_moves_the_tv_picture(self):
         game = self.open()
         reference = game.wait_for("the title menu", lambda p: is_menu(p) and p)
