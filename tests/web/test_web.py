@@ -35,6 +35,10 @@ KEPT_SETTINGS = "new TextDecoder().decode(Module.FS.readFile('%s/settings.dat'))
 DATABASES = "indexedDB.databases().then(list => list.map(database => database.name).sort())"
 
 
+# A player's own settings.dat: a volume other than the default, the TV picture moved.
+PLAYERS_FILE = "Volume=77\nStartScreenX=31\nStartScreenY=27\n"
+
+
 def keep_settings_file(game, text):
     """Puts a player's own settings.dat in the page's IndexedDB."""
     game.evaluate("Module.FS.writeFile('%s/settings.dat', %s); Module.keepSettings()" % (KEPT_FOLDER, json.dumps(text)))
@@ -86,6 +90,15 @@ class BrowserTestCase(unittest.TestCase):
             game.evaluate("document.getElementById('thanks').innerText.split('\\n')[0]"), "Thanks for playing"
         )
         self.assertTrue(game.evaluate("document.getElementById('screen').hidden"))
+
+    def keep_a_players_file(self):
+        """Quits a game on the TV output and keeps the player's own file in
+        its place; returns the page and the menu's picture."""
+        game = self.open(tv=True)
+        reference = game.wait_for("the title menu", lambda p: is_menu(p) and p)
+        self.quit_to_thanks(game)
+        keep_settings_file(game, PLAYERS_FILE)
+        return game, reference
 
     def start_lines(self, game):
         return [line + "\n" for line in game.console() if "Succesfully" in line or "Failed" in line or "Audio" in line]
@@ -245,18 +258,13 @@ class SettingsTest(BrowserTestCase):
         self.assertEqual(game.evaluate(KEPT_SETTINGS), settings(18, 22))
 
     def test_a_volume_kept_in_the_browser_is_read_and_written_back_after_a_reload(self):
-        game = self.open(tv=True)
-        reference = game.wait_for("the title menu", lambda p: is_menu(p) and p)
-        self.quit_to_thanks(game)
-        # The player's own file, with a volume other than the default: the
-        # game reads it after the reload (the picture shows where the file
-        # says) and writes the same volume back when it quits.
-        kept = "Volume=77\nStartScreenX=31\nStartScreenY=27\n"
-        keep_settings_file(game, kept)
+        # The game reads the player's file after the reload (the picture shows
+        # where the file says) and writes the same volume back when it quits.
+        game, reference = self.keep_a_players_file()
         game.reload()
         wait_for_offset(game, reference, (31, 27))
         self.quit_to_thanks(game, (31, 27))
-        self.assertEqual(game.evaluate(KEPT_SETTINGS), kept)
+        self.assertEqual(game.evaluate(KEPT_SETTINGS), PLAYERS_FILE)
 
 
 class QuitTest(BrowserTestCase):
@@ -305,12 +313,7 @@ EARLIER_STORE_TEXT = """new Promise(done => { const request = indexedDB.open('/k
 
 class KeptSettingsTest(BrowserTestCase):
     def test_a_page_hidden_while_the_settings_are_read_keeps_them(self):
-        game = self.open(tv=True)
-        reference = game.wait_for("the title menu", lambda p: is_menu(p) and p)
-        self.quit_to_thanks(game)
-        kept = "Volume=77\nStartScreenX=31\nStartScreenY=27\n"
-        keep_settings_file(game, kept)
-
+        game, reference = self.keep_a_players_file()
         game = BrowserGame(self.browser, tv=True, init=HIDDEN_WHILE_READING)
         wait_for_offset(game, reference, (31, 27))
         self.assertTrue(game.evaluate("window.hiddenWhileReading"))
@@ -318,12 +321,12 @@ class KeptSettingsTest(BrowserTestCase):
         game = self.open(tv=True)
         wait_for_offset(game, reference, (31, 27))
         self.quit_to_thanks(game, (31, 27))
-        self.assertEqual(game.evaluate(KEPT_SETTINGS), kept)
+        self.assertEqual(game.evaluate(KEPT_SETTINGS), PLAYERS_FILE)
 
     def test_settings_kept_by_an_earlier_build_are_taken_over_when_they_are_the_games(self):
         cases = [
             # (what the earlier store holds, where the picture shows, what our store keeps)
-            ("Volume=77\nStartScreenX=31\nStartScreenY=27\n", (31, 27), "Volume=77\nStartScreenX=31\nStartScreenY=27\n"),
+            (PLAYERS_FILE, (31, 27), PLAYERS_FILE),
             ("another game's settings\n", (20, 24), DEFAULT_SETTINGS),
         ]
         reference = self.open().wait_for("the title menu", lambda p: is_menu(p) and p)

@@ -117,7 +117,8 @@ Module.showPicture = (rgba, width, height) => {
   if (!canvasImage) canvasImage = context.createImageData(width, height);
   canvasImage.data.set(rgba);
   context.putImageData(canvasImage, 0, 0);
-  // For the benchmark: when the first picture came, and how many have since.
+  // When the first picture came (the page waits for it to fetch its offline
+  // copy) and, for the benchmark, how many have come since.
   if (Module.firstPictureMs === undefined) {
     Module.firstPictureMs = performance.now();
     if (Module.onFirstPicture) Module.onFirstPicture();
