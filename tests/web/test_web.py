@@ -89,7 +89,7 @@ class BrowserTestCase(unittest.TestCase):
         self.assertEqual(
             game.evaluate("document.getElementById('thanks').innerText.split('\\n')[0]"), "Thanks for playing"
         )
-        self.assertTrue(game.evaluate("document.getElementById('screen').hidden"))
+        self.assertEqual(game.evaluate("getComputedStyle(document.getElementById('screen')).display"), "none")
 
     def keep_a_players_file(self):
         """Quits a game on the TV output and keeps the player's own file in
@@ -402,8 +402,7 @@ class TouchTest(BrowserTestCase):
         for step in range(6):
             game.browser.ask("touch", fingers=[[9, start[0], start[1] - 60 * step]])
         game.browser.ask("touch", fingers=[])
-        middle = game.evaluate("(() => { const r = document.getElementById('screen').getBoundingClientRect();"
-                               " return [r.left + r.width / 2, r.top + r.height / 2]; })()")
+        middle = game.centre_of("#screen")
         for _ in range(2):
             game.browser.ask("touch", fingers=[[9] + middle], ms=40)
 
@@ -430,6 +429,12 @@ class TouchTest(BrowserTestCase):
                 self.assertEqual(game.evaluate(PAGE_MOVED), [0, 0, 1, 0, ""])
                 self.quit_to_thanks(game)
 
+                # "Play again" takes a finger too.
+                game.evaluate("window.beforeAgain = true")
+                self.browser.ask("touch", fingers=[[1] + game.centre_of("#again")], ms=40)
+                wait_for_page(game, "the page loaded again", "window.beforeAgain === undefined && !!window.Module")
+                game.wait_for("the title menu", is_menu)
+
     def test_turning_the_phone_and_going_full_screen_fit_everything_again(self):
         game = self.open_phone(PORTRAIT)
         game.wait_for("the title menu", is_menu)
@@ -446,9 +451,7 @@ class TouchTest(BrowserTestCase):
                           for c in beside["controls"]}, {"left", "right"})
 
         # A tap on the full-screen button: the whole page, controls and all.
-        place = game.evaluate("(() => { const r = document.getElementById('touch-full-screen').getBoundingClientRect();"
-                              " return [r.left + r.width / 2, r.top + r.height / 2]; })()")
-        self.browser.ask("touch", fingers=[[1] + place], ms=40)
+        self.browser.ask("touch", fingers=[[1] + game.centre_of("#touch-full-screen")], ms=40)
         game.wait_until("full screen", lambda: game.evaluate("document.fullscreenElement === document.documentElement"))
         self.assertEqual(self.assert_controls_beside_the_picture(game), 4)
         game.tap("Down")

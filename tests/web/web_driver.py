@@ -178,12 +178,16 @@ class TouchGame(BrowserGame):
         super().__init__(browser, tv, phone=phone, **page)
         self.fingers = {}
 
-    def centre(self, key):
-        """Where a finger on `key`'s control goes, in CSS pixels."""
+    def centre_of(self, selector):
+        """The middle of what `selector` finds on the page, in CSS pixels."""
         return self.evaluate(
             "(() => { const r = document.querySelector(%s).getBoundingClientRect();"
-            " return [r.left + r.width / 2, r.top + r.height / 2]; })()" % json.dumps(TOUCH_CONTROLS[key])
+            " return [r.left + r.width / 2, r.top + r.height / 2]; })()" % json.dumps(selector)
         )
+
+    def centre(self, key):
+        """Where a finger on `key`'s control goes."""
+        return self.centre_of(TOUCH_CONTROLS[key])
 
     def finger(self, key, place):
         return [list(TOUCH_CONTROLS).index(key) + 1] + list(place)
