@@ -503,11 +503,21 @@ class TouchTest(BrowserTestCase):
         game.wait_for("the width selected", lambda p: menu_selection(p) == 2)
         self.assertFalse(game.evaluate(shown))
 
+        # On a phone they show from the start; a key or a gamepad hides them.
         phone = self.open_phone(PORTRAIT)
         phone.wait_for("the title menu", is_menu)
         self.assertTrue(phone.evaluate(shown))
         BrowserGame.tap(phone, "Down")
         phone.wait_for("the width selected", lambda p: menu_selection(p) == 2)
+        self.assertFalse(phone.evaluate(shown))
+        # A touch on the picture brings them back, and they play again.
+        phone.browser.ask("touch", fingers=[[1] + phone.centre_of("#screen")], ms=40)
+        self.assertTrue(phone.evaluate(shown))
+        phone.tap("Up")
+        phone.wait_for("Play selected", lambda p: menu_selection(p) == 1)
+        phone.evaluate(FAKE_GAMEPAD + "fakePad.buttons[13].pressed = true")
+        phone.wait_for("the width selected", lambda p: menu_selection(p) == 2)
+        phone.evaluate("fakePad.buttons[13].pressed = false")
         self.assertFalse(phone.evaluate(shown))
 
 
