@@ -70,8 +70,8 @@ stampBuild() {
   build=$(projectVersion)-$(cd "$site" && find . -type f ! -name service-worker.js -print0 | sort -z |
     xargs -0 sha256sum | sha256sum | cut -c1-16)
   # Every file, and every folder that a link names by its index.html.
-  files=$(cd "$site" && find . -type f ! -name service-worker.js | sed -e 's|^\./||' -e 'p' -e 's|index\.html$||' -e 's|^$|./|' |
-    sort -u | tr '\n' ' ')
+  files=$(cd "$site" && find . -type f ! -name service-worker.js |
+    sed -e 's|^\./||' -e 'p' -e 's|index\.html$||' -e 's|^$|./|' | sort -u | tr '\n' ' ')
   sed -i "s|@BUILD@|$build|" "$site/index.html"
   sed -e "s|@BUILD@|$build|" -e "s|@FILES@|${files% }|" packaging/web/service-worker.js \
     >"$site/service-worker.js"

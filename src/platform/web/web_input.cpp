@@ -1,5 +1,5 @@
-// The page's keys, gamepads and touch controls as SDL events, so that the desktop's stand-in
-// turns them into pad buttons exactly as it turns a desktop's.
+// The page's keys, gamepads and touch controls as SDL events, so that the
+// desktop's stand-in turns them into pad buttons exactly as it turns a desktop's.
 #include <emscripten.h>
 
 #include <cstring>
