@@ -1,7 +1,9 @@
 """The browser build's figures: what the page loads, raw and gzipped, against
-the budget; frames a second on the title menu and standing in a 63x47 maze,
-each over 5 s; and the time from loading the page to its first picture. In
-Debian's Chromium, headless, on the site served from localhost.
+the budget (every file of the site, since its service worker keeps them all
+for playing offline); frames a second on the title menu and standing in a
+63x47 maze, each over 5 s; and the time from loading the page to its first
+picture, on the first visit and from the kept copy. In Debian's Chromium,
+headless, on the site served from localhost.
 
     python3 bench/web_bench.py SITE_FOLDER
 Exits non-zero when the page loads more than the budget.
@@ -18,22 +20,25 @@ from web_driver import Browser, BrowserGame  # noqa: E402
 from game_driver import is_menu, menu_selection, read_maze  # noqa: E402
 
 BUDGET_GZIP = 500 * 1024
-# What the page loads when it starts.
-PAGE_FILES = ["index.html", "page.css", "page.js", "icon.png", "quorbellinax.js", "quorbellinax.wasm", "quorbellinax.data"]
 SECONDS = 5.0
 
 
+def site_files(site):
+    return sorted(os.path.relpath(os.path.join(folder, name), site)
+                  for folder, _, names in os.walk(site) for name in names)
+
+
 def sizes(site):
-    print("%-20s %10s %10s" % ("file", "bytes", "gzip -9"))
+    print("%-34s %10s %10s" % ("file", "bytes", "gzip -9"))
     total_raw = total_gzip = 0
-    for name in PAGE_FILES:
+    for name in site_files(site):
         with open(os.path.join(site, name), "rb") as f:
             data = f.read()
         packed = len(gzip.compress(data, 9))
         total_raw += len(data)
         total_gzip += packed
-        print("%-20s %10d %10d" % (name, len(data), packed))
-    print("%-20s %10d %10d   budget %d gzip: %s" % (
+        print("%-34s %10d %10d" % (name, len(data), packed))
+    print("%-34s %10d %10d   budget %d gzip: %s" % (
         "everything", total_raw, total_gzip, BUDGET_GZIP, "ok" if total_gzip <= BUDGET_GZIP else "OVER"))
     return total_gzip <= BUDGET_GZIP
 
@@ -68,6 +73,12 @@ def main(site):
         game = BrowserGame(browser)
         game.wait_for("the title menu", is_menu)
         print("first picture %.0f ms after the page started loading" % game.evaluate("Module.firstPictureMs"))
+        game.wait_until("the site kept for offline play", lambda: game.evaluate(
+            "navigator.serviceWorker.getRegistration().then(r => !!(r && r.active && r.active.state === 'activated'))"))
+        game.reload()
+        game.wait_for("the title menu", is_menu)
+        print("first picture %.0f ms after the page started loading, from the kept copy"
+              % game.evaluate("Module.firstPictureMs"))
         print("title menu: %.1f frames a second" % frames_per_second(game))
         maze = largest_maze(game)
         print("standing in a %dx%d maze: %.1f frames a second" % (maze.width, maze.height, frames_per_second(game)))

@@ -17,7 +17,7 @@ cd "$(dirname "$0")/.."
 root=$PWD
 mode=${1:-test}
 
-packages=(emscripten binaryen chromium nodejs)
+packages=(emscripten binaryen chromium nodejs zip)
 # npm comes with some nodejs packages and is a package of its own in Debian.
 command -v npm >/dev/null || packages+=(npm)
 bash scripts/setup.sh "${packages[@]}"
@@ -58,15 +58,45 @@ copyLicences() {
   } >"$licences/index.html"
 }
 
+# The project's version, from CMakeLists.txt's project().
+projectVersion() {
+  sed -n 's/^project([^)]*VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt
+}
+
+# The build's name: the version and a hash of every file of the site, so that
+# two builds never share a name (the service worker's cache is named for it).
+stampBuild() {
+  local site=$1 build files
+  build=$(projectVersion)-$(cd "$site" && find . -type f ! -name service-worker.js -print0 | sort -z |
+    xargs -0 sha256sum | sha256sum | cut -c1-16)
+  # Every file, and every folder that a link names by its index.html.
+  files=$(cd "$site" && find . -type f ! -name service-worker.js |
+    sed -e 's|^\./||' -e 'p' -e 's|index\.html$||' -e 's|^$|./|' | sort -u | tr '\n' ' ')
+  sed -i "s|@BUILD@|$build|" "$site/index.html"
+  sed -e "s|@BUILD@|$build|" -e "s|@FILES@|${files% }|" packaging/web/service-worker.js \
+    >"$site/service-worker.js"
+  echo "$build"
+}
+
 buildSite() {
-  local site=build-web/site
+  local site=build-web/site size
   rm -rf "$site"
   mkdir -p "$site"
-  cp packaging/web/index.html packaging/web/page.css packaging/web/page.js "$site/"
+  cp packaging/web/{index.html,page.css,page.js,manifest.json} "$site/"
   cp build-web/game/run/quorbellinax.{js,wasm,data} "$site/"
   python3 scripts/draw_icon.py png 32 "$site/icon.png"
+  for size in 180 192 512; do
+    python3 scripts/draw_icon.py png $size "$site/icon-$size.png"
+  done
   copyLicences "$site/licences"
-  echo "The site is in $root/$site"
+  echo "The site is in $root/$site, build $(stampBuild "$site")"
+}
+
+# The zip for web game stores: the site's files at its root.
+zipSite() {
+  rm -f build-web/quorbellinax-web.zip
+  (cd build-web/site && zip -q -r -X ../quorbellinax-web.zip .)
+  echo "$root/build-web/quorbellinax-web.zip: $(stat -c %s build-web/quorbellinax-web.zip) bytes"
 }
 
 # The desktop program on classic SDL 1.2, whose first picture the page must equal.
@@ -90,6 +120,7 @@ runTests() {
 
 buildGame
 buildSite
+zipSite
 case $mode in
   build) ;;
   serve)

@@ -4,10 +4,18 @@
 // reading lives.
 //
 //   node tests/web/browser.mjs SITE_FOLDER
-//   {"op": "open", "query": "?tv=1"}      a fresh tab on the page
+//   {"op": "open", "query": "?tv=1"}      a fresh tab on the page; also "path"
+//                                         (a sub-folder), "phone" (a touch screen:
+//                                         width, height, ratio) and "init" (a
+//                                         script run before the page's own)
 //   {"op": "picture"}                     the canvas: width, height, RGB in base64
 //   {"op": "key", "key": "ArrowUp", "down": true}
 //   {"op": "tap", "key": "ArrowUp", "ms": 70}
+//   {"op": "touch", "fingers": [[id, x, y], ...]}   the fingers now on the screen
+//   {"op": "touch", "fingers": [...], "ms": 70}      held that long, then as before
+//   {"op": "touch", "cancel": true}                  every touch cancelled
+//   {"op": "offline", "on": true}          the network cut, or back
+//   {"op": "rotate", "phone": {...}}       the phone turned: its new size
 //   {"op": "eval", "js": "..."}           an expression's value in the page
 //   {"op": "click", "selector": "#again", "loads": true}   a click, and the page it loads
 //   {"op": "console"}                     the page's console lines so far
@@ -39,17 +47,51 @@ const browser = await puppeteer.launch({
 });
 
 let page = null;
+let touchInput = null;
+let fingers = [];
 let consoleLines = [];
 
-async function open(query = '') {
+function viewport(phone) {
+  return phone
+    ? { width: phone.width, height: phone.height, deviceScaleFactor: phone.ratio, isMobile: true, hasTouch: true }
+    : { width: 1280, height: 720 };
+}
+
+async function open(command) {
   if (page) await page.close();
   consoleLines = [];
+  fingers = [];
   page = await browser.newPage();
-  await page.setViewport({ width: 1280, height: 720 });
+  await page.setViewport(viewport(command.phone));
+  touchInput = await page.createCDPSession();
+  if (command.init) await page.evaluateOnNewDocument(command.init);
   page.on('console', message => consoleLines.push(message.text()));
   page.on('pageerror', error => consoleLines.push(`page error: ${error.message}`));
-  await page.goto(address + query, { waitUntil: 'load' });
+  await page.goto(address + (command.path || '') + (command.query || ''), { waitUntil: 'load' });
   return {};
+}
+
+// Real touch events, as a touch screen sends them: the browser is told which
+// fingers went down, moved or were lifted, and makes the touch events itself.
+// A touchEnd that names fingers lifts only those; one that names none lifts all.
+async function touch(points) {
+  const next = points.map(point => ({ id: point[0], x: point[1], y: point[2] }));
+  const find = (list, finger) => list.find(other => other.id === finger.id);
+  const lifted = fingers.filter(finger => !find(next, finger));
+  const added = next.some(point => !find(fingers, point));
+  const moved = next.some(point => {
+    const before = find(fingers, point);
+    return before && (before.x !== point.x || before.y !== point.y);
+  });
+  const send = (type, touchPoints) => touchInput.send('Input.dispatchTouchEvent', { type, touchPoints });
+  if (lifted.length) await send('touchEnd', next.length ? lifted : []);
+  if (added) await send('touchStart', next);
+  else if (moved) await send('touchMove', next);
+  fingers = next;
+}
+
+function fingerPoints() {
+  return fingers.map(finger => [finger.id, finger.x, finger.y]);
 }
 
 // The game's picture as the canvas holds it, one canvas pixel per game pixel.
@@ -73,7 +115,7 @@ function canvasPicture() {
 }
 
 const operations = {
-  open: command => open(command.query),
+  open: command => open(command),
   picture: () => canvasPicture(),
   key: async command => {
     await (command.down ? page.keyboard.down(command.key) : page.keyboard.up(command.key));
@@ -83,6 +125,28 @@ const operations = {
     await page.keyboard.down(command.key);
     await new Promise(resolve => setTimeout(resolve, command.ms));
     await page.keyboard.up(command.key);
+    return {};
+  },
+  touch: async command => {
+    if (command.cancel) {
+      await touchInput.send('Input.dispatchTouchEvent', { type: 'touchCancel', touchPoints: [] });
+      fingers = [];
+      return {};
+    }
+    const before = fingerPoints();
+    await touch(command.fingers);
+    if (command.ms) {
+      await new Promise(resolve => setTimeout(resolve, command.ms));
+      await touch(before);
+    }
+    return {};
+  },
+  rotate: async command => {
+    await page.setViewport(viewport(command.phone));
+    return {};
+  },
+  offline: async command => {
+    await page.setOfflineMode(command.on);
     return {};
   },
   eval: async command => ({ value: await page.evaluate(command.js) }),

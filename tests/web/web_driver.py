@@ -72,12 +72,13 @@ class Browser:
 
 
 class BrowserGame:
-    """The game on the page, with the end-to-end driver's ways of playing."""
+    """The game on the page, with the end-to-end driver's ways of playing.
+    `page` goes to the browser's "open": a sub-folder, a phone, a script."""
 
-    def __init__(self, browser, tv=False):
+    def __init__(self, browser, tv=False, **page):
         self.browser = browser
         self.tv = tv
-        browser.ask("open", query="?tv=1" if tv else "")
+        browser.ask("open", query="?tv=1" if tv else "", **page)
 
     # -- what the page shows and says --
 
@@ -149,3 +150,68 @@ class BrowserGame:
     leave_to_menu = driver.Game.leave_to_menu
     solve = driver.Game.solve
     _tap_one_cell = driver.Game._tap_one_cell
+
+
+# Phones as the touch tests hold them: CSS pixels and device pixels per CSS pixel.
+PORTRAIT = {"width": 390, "height": 844, "ratio": 3}
+LANDSCAPE = {"width": 844, "height": 390, "ratio": 3}
+
+# The end-to-end tests' keys as the page's touch controls play them.
+TOUCH_CONTROLS = {
+    "Up": "#dpad [data-direction='1']",
+    "Right": "#dpad [data-direction='2']",
+    "Down": "#dpad [data-direction='4']",
+    "Left": "#dpad [data-direction='8']",
+    "Return": "[data-button='9']",  # Start
+    "Escape": "[data-button='8']",  # Select
+    "z": "[data-button='0']",  # A
+    "Shift_L": "[data-button='4']",  # L
+}
+
+
+class TouchGame(BrowserGame):
+    """The game on a phone's touch screen, played by fingers on the page's
+    controls alone: each key of the end-to-end driver is a finger on its
+    control, and several can be down at once."""
+
+    def __init__(self, browser, phone, tv=False, **page):
+        super().__init__(browser, tv, phone=phone, **page)
+        self.fingers = {}
+
+    def centre_of(self, selector):
+        """The middle of what `selector` finds on the page, in CSS pixels."""
+        return self.evaluate(
+            "(() => { const r = document.querySelector(%s).getBoundingClientRect();"
+            " return [r.left + r.width / 2, r.top + r.height / 2]; })()" % json.dumps(selector)
+        )
+
+    def centre(self, key):
+        """Where a finger on `key`'s control goes."""
+        return self.centre_of(TOUCH_CONTROLS[key])
+
+    def finger(self, key, place):
+        return [list(TOUCH_CONTROLS).index(key) + 1] + list(place)
+
+    def touch(self, fingers, seconds=None):
+        fields = {"fingers": list(fingers.values())}
+        if seconds is not None:
+            fields["ms"] = round(seconds * 1000)
+        self.browser.ask("touch", **fields)
+
+    def key_down(self, key):
+        self.fingers[key] = self.finger(key, self.centre(key))
+        self.touch(self.fingers)
+
+    def key_up(self, key):
+        self.fingers.pop(key, None)
+        self.touch(self.fingers)
+
+    def slide(self, key, place):
+        """Moves the finger on `key`'s control to `place`, without lifting it."""
+        self.fingers[key] = self.finger(key, place)
+        self.touch(self.fingers)
+
+    def tap(self, key, seconds=TAP_SECONDS):
+        held = dict(self.fingers)
+        held[key] = self.finger(key, self.centre(key))
+        self.touch(held, seconds)

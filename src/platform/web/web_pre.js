@@ -1,21 +1,29 @@
 // The page's side of the browser stand-in, run before the game starts: SDL's
 // drivers and the TV output from the address, the settings kept in the browser's IndexedDB,
-// the canvas the picture goes to, and the keys and gamepads queued for the
-// game as SDL 1.2 key symbols and Linux gamepad numbers.
+// the canvas the picture goes to, and the keys, gamepads and touch controls
+// queued for the game as SDL 1.2 key symbols and Linux gamepad numbers.
 
 // The game's folder holds the font, and settings.dat as a link into the
 // folder kept in IndexedDB: the game's save follows the link and replaces the
-// file there, and only that folder is stored.
+// file there, and only that folder is stored. IndexedDB names its store after
+// that folder, so it carries the game's name: one web origin may serve many
+// games, as web game stores do.
 const gameFolder = '/game';
-const keptFolder = '/kept';
+const keptFolder = '/quorbellinax';
+
+// Storing copies the whole kept folder over the store: before the first read
+// has filled it, that would store an empty folder and delete the player's
+// settings.dat. Storing waits for the read; before the read began there is
+// nothing to store.
+let settingsRead = null;
+
+function storeSettings() {
+  return syncFolders(false).catch(error =>
+    console.warn('The settings could not be kept in this browser:', error));
+}
 
 function keepSettings() {
-  return new Promise(resolve => {
-    FS.syncfs(false, error => {
-      if (error) console.warn('The settings could not be kept in this browser:', error);
-      resolve();
-    });
-  });
+  return settingsRead ? settingsRead.then(storeSettings) : Promise.resolve();
 }
 Module.keepSettings = keepSettings;
 
@@ -27,6 +35,44 @@ function chooseDrivers() {
   if (new URLSearchParams(location.search).get('tv') === '1') ENV.GP2X_TVOUT = '1';
 }
 
+function syncFolders(populate) {
+  return new Promise((resolve, reject) => {
+    FS.syncfs(populate, error => (error ? reject(error) : resolve()));
+  });
+}
+
+// Earlier builds kept the folder as /kept, a name any game may use. A
+// settings.dat there is taken over once, when the game's own store has none
+// and the file is one this game writes; the old store is left as it is, for
+// it may be another game's.
+const earlierKeptFolder = '/kept';
+const ourSettingsFile = /^Volume=-?\d+\nStartScreenX=-?\d+\nStartScreenY=-?\d+\n$/;
+
+function earlierStoreExists() {
+  if (!indexedDB.databases) return Promise.resolve(false);
+  return indexedDB.databases().then(
+    list => list.some(database => database.name === earlierKeptFolder), () => false);
+}
+
+function readEarlierSettings() {
+  FS.mkdir(earlierKeptFolder);
+  FS.mount(IDBFS, {}, earlierKeptFolder);
+  return syncFolders(true).then(() => {
+    const earlier = earlierKeptFolder + '/settings.dat';
+    if (!FS.analyzePath(earlier).exists) return;
+    const text = FS.readFile(earlier, { encoding: 'utf8' });
+    if (ourSettingsFile.test(text)) FS.writeFile(keptFolder + '/settings.dat', text);
+  }).finally(() => {
+    FS.unmount(earlierKeptFolder);
+    FS.rmdir(earlierKeptFolder);
+  });
+}
+
+function takeOverEarlierSettings() {
+  if (FS.analyzePath(keptFolder + '/settings.dat').exists) return Promise.resolve();
+  return earlierStoreExists().then(exists => exists && readEarlierSettings().then(storeSettings));
+}
+
 function prepareFolders() {
   if (!FS.analyzePath(gameFolder).exists) FS.mkdir(gameFolder);
   FS.mkdir(keptFolder);
@@ -34,10 +80,10 @@ function prepareFolders() {
   FS.symlink(keptFolder + '/settings.dat', gameFolder + '/settings.dat');
   FS.chdir(gameFolder);
   addRunDependency('kept settings');
-  FS.syncfs(true, error => {
-    if (error) console.warn('The kept settings could not be read:', error);
-    removeRunDependency('kept settings');
-  });
+  settingsRead = syncFolders(true)
+    .then(takeOverEarlierSettings)
+    .catch(error => console.warn('The kept settings could not be read:', error))
+    .then(() => removeRunDependency('kept settings'));
 }
 Module.preRun = [chooseDrivers, prepareFolders].concat(Module.preRun || []);
 
@@ -47,8 +93,10 @@ Module.preRun = [chooseDrivers, prepareFolders].concat(Module.preRun || []);
 // the game. The game saves its settings when it quits; the page keeps them
 // as soon as it has, and again whenever it is hidden or closed.
 Module.onRuntimeInitialized = () => {
-  ccall('main', 'number', ['number', 'number'], [0, 0], { async: true })
-    .then(status => keepSettings().then(() => Module.onQuit && Module.onQuit(status)));
+  ccall('main', 'number', ['number', 'number'], [0, 0], { async: true }).then(status => {
+    stopTakingInput();
+    return keepSettings().then(() => Module.onQuit && Module.onQuit(status));
+  });
 };
 addEventListener('pagehide', keepSettings);
 document.addEventListener('visibilitychange', () => {
@@ -69,15 +117,22 @@ Module.showPicture = (rgba, width, height) => {
   if (!canvasImage) canvasImage = context.createImageData(width, height);
   canvasImage.data.set(rgba);
   context.putImageData(canvasImage, 0, 0);
-  // For the benchmark: when the first picture came, and how many have since.
-  if (Module.firstPictureMs === undefined) Module.firstPictureMs = performance.now();
+  // When the first picture came (the page waits for it to fetch its offline
+  // copy) and, for the benchmark, how many have come since.
+  if (Module.firstPictureMs === undefined) {
+    Module.firstPictureMs = performance.now();
+    if (Module.onFirstPicture) Module.onFirstPicture();
+  }
   Module.picturesShown = (Module.picturesShown || 0) + 1;
 };
 
-// Input, queued as [kind, code, value]: 0 a key (SDL key symbol, 1 down or 0
-// up), 1 a gamepad button (number, 1 or 0), 2 the d-pad (SDL hat bits), 3 the
-// left stick (axis, position).
+// Input, queued as [kind, code, value, pad]: 0 a key (SDL key symbol, 1 down
+// or 0 up), 1 a gamepad button (number, 1 or 0), 2 the d-pad (SDL hat bits), 3
+// the left stick (axis, position); pad is the joystick a gamepad change comes
+// from: 0 the gamepads, 1 the page's touch controls.
 const inputQueue = [];
+const gamepadsPad = 0;
+const touchPad = 1;
 Module.takeInput = () => inputQueue.shift();
 
 const namedKeys = {
@@ -115,6 +170,7 @@ function keyDown(event) {
   if (event.repeat || heldKeys.has(event.code)) return;
   heldKeys.set(event.code, key);
   inputQueue.push([0, key, 1]);
+  if (Module.onKeyboardPlay) Module.onKeyboardPlay();
 }
 
 function keyUp(event) {
@@ -164,21 +220,47 @@ function readGamepads() {
   return state;
 }
 
-function queueGamepadChanges(state) {
+// Queues what changed between two states of one pad.
+function queuePadChanges(pad, before, state) {
   gamepadButtons.forEach((button, i) => {
-    if (state.buttons[i] !== gamepadState.buttons[i]) {
-      inputQueue.push([1, button.linux, state.buttons[i] ? 1 : 0]);
+    if (state.buttons[i] !== before.buttons[i]) {
+      inputQueue.push([1, button.linux, state.buttons[i] ? 1 : 0, pad]);
     }
   });
-  if (state.hat !== gamepadState.hat) inputQueue.push([2, 0, state.hat]);
+  if (state.hat !== before.hat) inputQueue.push([2, 0, state.hat, pad]);
   for (const axis of [0, 1]) {
-    if (state.axes[axis] !== gamepadState.axes[axis]) inputQueue.push([3, axis, state.axes[axis]]);
+    if (state.axes[axis] !== before.axes[axis]) inputQueue.push([3, axis, state.axes[axis], pad]);
   }
+}
+
+function queueGamepadChanges(state) {
+  if (Module.onGamepadPlay && (state.hat || state.buttons.some(Boolean))) Module.onGamepadPlay();
+  queuePadChanges(gamepadsPad, gamepadState, state);
   gamepadState = state;
 }
 
 Module.pollGamepads = () => {
   if (document.hasFocus()) queueGamepadChanges(readGamepads());
+};
+
+// The page's touch controls play a pad of their own, with a standard
+// gamepad's buttons, so that a finger and a key or gamepad on the same button
+// each let go of it alone. The page says which are held: the names of
+// gamepadButtons' standard numbers it holds, and the d-pad's hat bits.
+let touchState = released();
+
+function queueTouchChanges(state) {
+  queuePadChanges(touchPad, touchState, state);
+  touchState = state;
+}
+
+Module.holdTouchControls = (standardButtons, hat) => {
+  const state = released();
+  gamepadButtons.forEach((button, i) => {
+    state.buttons[i] = standardButtons.includes(button.standard);
+  });
+  state.hat = hat;
+  queueTouchChanges(state);
 };
 
 // A page that loses the keyboard never hears the keys let go: let go of
@@ -187,11 +269,24 @@ function releaseEverything() {
   for (const key of heldKeys.values()) inputQueue.push([0, key, 0]);
   heldKeys.clear();
   queueGamepadChanges(released());
+  queueTouchChanges(released());
+}
+
+function releaseWhenHidden() {
+  if (document.visibilityState === 'hidden') releaseEverything();
 }
 
 addEventListener('keydown', keyDown);
 addEventListener('keyup', keyUp);
 addEventListener('blur', releaseEverything);
-document.addEventListener('visibilitychange', () => {
-  if (document.visibilityState === 'hidden') releaseEverything();
-});
+document.addEventListener('visibilitychange', releaseWhenHidden);
+
+// Once the game has quit, the keys are the page's own again: its buttons and
+// links take Enter, Space and Tab.
+function stopTakingInput() {
+  removeEventListener('keydown', keyDown);
+  removeEventListener('keyup', keyUp);
+  removeEventListener('blur', releaseEverything);
+  document.removeEventListener('visibilitychange', releaseWhenHidden);
+  heldKeys.clear();
+}
