@@ -39,7 +39,10 @@ if(HANDHELD_STATIC)
   endforeach()
 endif()
 find_library(HANDHELD_SDL_LIBRARY SDL REQUIRED)
-list(APPEND handheld_libraries ${HANDHELD_SDL_LIBRARY} ${HANDHELD_EXTRA_LIBRARIES} pthread m)
+list(APPEND handheld_libraries ${HANDHELD_SDL_LIBRARY} ${HANDHELD_EXTRA_LIBRARIES})
+# What the card's folder names among the libraries inside a static program.
+set(HANDHELD_LINKED_LIBRARY_FILES ${handheld_libraries})
+list(APPEND handheld_libraries pthread m)
 
 # Under the name the rest of the build links against.
 add_library(PkgConfig::SDL INTERFACE IMPORTED)

@@ -12,7 +12,9 @@
 #  - the game's own object files hold only instructions the ARM920T has (ARMv4T);
 #  - the SD-card zip holds that program: run from the unpacked folder under
 #    qemu-arm with SDL's dummy drivers until its first frame, ended with
-#    SIGTERM, it leaves through its normal shutdown and saves settings.dat.
+#    SIGTERM, it leaves through its normal shutdown and saves settings.dat;
+#  - the default, static build, configured against empty archives: its link
+#    and its folder's licences.
 #
 #   scripts/handheld.sh    (after scripts/arm.sh, or scripts/arm-sysroot.sh armel)
 set -euo pipefail
@@ -99,7 +101,37 @@ checkArmv4t() {
   return "$newer"
 }
 
+# The default, static build cannot be linked here: Debian has no static SDL
+# family with all it needs. It is configured against a root laid out as the
+# library pack, of empty archives, to check that it links statically and in
+# which order, and that its card folder carries the libraries' licences. An
+# empty file stands in for the program, which empty archives cannot make.
+checkStaticBuild() {
+  local root=$work/static-root staticBuild=$work/static-build folder=$work/static-card library
+  rm -rf "$root" "$staticBuild" "$folder"
+  mkdir -p "$root/lib" "$root/include"
+  ln -s "$sysroot/usr/include/SDL" "$root/include/SDL"
+  for library in SDL SDL_ttf SDL_gfx SDL_mixer freetype z; do
+    "$triplet-ar" rcs "$root/lib/lib$library.a"
+  done
+  logged cmake -S . -B "$staticBuild" --no-warn-unused-cli -DCMAKE_TOOLCHAIN_FILE=cmake/handheld.cmake \
+    -DHANDHELD_TOOLCHAIN_PREFIX="$triplet-" -DHANDHELD_SDL_ROOT="$root"
+  logged cmake --build "$staticBuild" --target font sdcard_icon
+  : >"$staticBuild/run/quorbellinax"
+  logged cmake --install "$staticBuild" --prefix "$folder"
+  if ! grep -q -- '-static' "$staticBuild/CMakeFiles/quorbellinax.dir/link.txt" ||
+    ! grep -q 'GNU LESSER GENERAL PUBLIC LICENSE' "$folder/licences/LGPL-2.1.txt" ||
+    ! printf '  %s\n' libSDL_mixer.a libSDL_ttf.a libSDL_gfx.a libfreetype.a libz.a libSDL.a |
+      cmp -s - <(grep '^  lib' "$folder/licences/README.txt"); then
+    echo "handheld: the static build does not link statically in the libraries' order, or its folder lacks their licences" >&2
+    cat "$folder/licences/README.txt" >&2 || true
+    exit 1
+  fi
+  echo "handheld: the static build links the library pack in order, and its folder carries the libraries' licences"
+}
+
 mkdir -p "$work"
+checkStaticBuild
 makeSdlRoot
 # A fresh build, so that the libraries are found in this stand-in root.
 rm -rf "$build"
