@@ -174,8 +174,7 @@ void carvePassages() {
       here = path.back();
       path.pop_back();
     }
-    const Direction way =
-        nthWay[*here.ways][pickWay(drawRandom(), wayCount[*here.ways])];
+    const Direction way = nthWay[*here.ways][pickWay(drawRandom(), wayCount[*here.ways])];
     openWall(here, way);
     const CarveSpot next = stepFrom(here, way);
     markTouched(next.ways);
