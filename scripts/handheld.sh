@@ -53,11 +53,14 @@ logged() {
   fi
 }
 
-# The sources the handheld build compiles, from its compile commands.
+# The sources the handheld build compiles, from its compile commands; fails
+# when one of them is not compiled as C++98 with the poisoned names.
 handheldSources() {
   python3 -c 'import json, sys
-for entry in json.load(open(sys.argv[1])): print(entry["file"])' "$build/compile_commands.json" |
-    sort -u
+for entry in json.load(open(sys.argv[1])):
+    if "-std=c++98" not in entry["command"] or "handheld_libc.h" not in entry["command"]:
+        sys.exit("handheld: not C++98 with the poisoned names: " + entry["command"])
+    print(entry["file"])' "$build/compile_commands.json" | sort -u
 }
 
 # Each source as C++98 under one compiler, pedantic, warnings as errors (long
@@ -141,7 +144,8 @@ logged cmake -S . -B "$build" --no-warn-unused-cli -DCMAKE_TOOLCHAIN_FILE=cmake/
   "-DCMAKE_EXE_LINKER_FLAGS=-Wl,-rpath-link,$sysroot/usr/lib/$triplet:$sysroot/usr/lib/$triplet/pulseaudio:$sysroot/lib/$triplet" \
   -DCMAKE_BUILD_TYPE=Release -DCMAKE_EXPORT_COMPILE_COMMANDS=ON
 
-mapfile -t sources < <(handheldSources)
+handheldSources >"$work/sources.txt"
+mapfile -t sources <"$work/sources.txt"
 for compiler in g++ clang++; do
   compileAsCxx98 "$compiler" "${sources[@]}" ||
     { echo "handheld: the handheld build's sources are not C++98 under $compiler" >&2; exit 1; }

@@ -38,8 +38,8 @@
 #undef SOCK_NONBLOCK
 #undef MFD_CLOEXEC
 
-// Close-on-exec and non-blocking at creation (Linux 2.6.23 to 2.6.27, glibc 2.7
-// to 2.9): set FD_CLOEXEC with fcntl once the descriptor is open instead.
+// Close-on-exec and non-blocking at creation (Linux 2.6.23 and later, glibc 2.7
+// and later): set FD_CLOEXEC with fcntl once the descriptor is open instead.
 #pragma GCC poison O_CLOEXEC F_DUPFD_CLOEXEC SOCK_CLOEXEC SOCK_NONBLOCK MFD_CLOEXEC
 #pragma GCC poison pipe2 dup3 accept4 mkostemp mkostemps epoll_create1 inotify_init1
 
@@ -51,8 +51,8 @@
 #pragma GCC poison futimesat utimensat futimens fdopendir execveat name_to_handle_at
 #pragma GCC poison open_by_handle_at statx
 
-// Descriptors for events, signals, timers and file changes, and epoll (Linux
-// 2.6 only).
+// Descriptors for events, signals, timers, file changes and memory, and epoll
+// (Linux 2.6 and later).
 #pragma GCC poison eventfd eventfd_read eventfd_write signalfd timerfd_create timerfd_settime
 #pragma GCC poison timerfd_gettime inotify_init inotify_add_watch inotify_rm_watch
 #pragma GCC poison epoll_create epoll_ctl epoll_wait epoll_pwait memfd_create
