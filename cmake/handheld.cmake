@@ -7,7 +7,8 @@
 #   cmake -S . -B build-handheld -DCMAKE_TOOLCHAIN_FILE=cmake/handheld.cmake
 #   cmake --build build-handheld --target sdcard
 #
-# and copies the folder in build-handheld/quorbellinax-sdcard.zip to the card.
+# and unpacks build-handheld/quorbellinax-sdcard.zip, which holds one folder,
+# onto the card.
 # The program is linked statically, SDL included, as GP2X releases are, so that
 # one folder runs on every firmware; -DHANDHELD_STATIC=OFF links the libraries
 # dynamically instead. Another toolchain or library folder is named with
