@@ -19,6 +19,8 @@
 #   scripts/handheld.sh    (after scripts/arm.sh, or scripts/arm-sysroot.sh armel)
 set -euo pipefail
 cd "$(dirname "$0")/.."
+# GCC and clang for the C++98 check, the armel cross compilers, qemu-arm, unzip.
+bash scripts/setup.sh
 source scripts/arm-targets.sh
 
 triplet=$(armTriplet armel)
