@@ -1,36 +1,52 @@
-# Cross-builds the game for the handheld itself, with the handheld's own cross
-# toolchain and SDL port. Neither is on a desktop machine: scripts/handheld.sh
-# exercises this file with Debian's armel cross compilers and a stand-in SDL
-# root. For example:
+# Cross-builds the game for the GP2X itself with the toolchain GP2X developers
+# use: Open2x's GCC 4.1.1 for the handheld's old ARM ABI, with glibc 2.3.6, in
+# /opt/open2x/gcc-4.1.1-glibc-2.3.6/, and Open2x's library pack (the GP2X's SDL
+# port, SDL_ttf, SDL_gfx and SDL_mixer, built for it) unpacked into the same
+# folder. With both there, a GP2X owner types:
 #
-#   cmake -S . -B build-handheld -DCMAKE_TOOLCHAIN_FILE=cmake/handheld.cmake \
-#     -DHANDHELD_TOOLCHAIN_PREFIX=/opt/handheld/bin/arm-linux- \
-#     -DHANDHELD_SDL_ROOT=/opt/handheld/arm-linux
+#   cmake -S . -B build-handheld -DCMAKE_TOOLCHAIN_FILE=cmake/handheld.cmake
 #   cmake --build build-handheld --target sdcard
+#
+# and unpacks build-handheld/quorbellinax-sdcard.zip, which holds one folder,
+# onto the card.
+# The program is linked statically, SDL included, as GP2X releases are, so that
+# one folder runs on every firmware; -DHANDHELD_STATIC=OFF links the libraries
+# dynamically instead. Another toolchain or library folder is named with
+# -DHANDHELD_TOOLCHAIN_PREFIX=<folder>/bin/<triplet>- and -DHANDHELD_SDL_ROOT=<folder>.
+#
+# Neither is on a desktop machine: scripts/handheld.sh exercises this file with
+# Debian's armel cross compilers and a stand-in SDL root, dynamically linked.
 set(CMAKE_SYSTEM_NAME Linux)
 set(CMAKE_SYSTEM_PROCESSOR arm)
 
-set(HANDHELD_TOOLCHAIN_PREFIX "arm-linux-" CACHE STRING
+set(HANDHELD_OPEN2X /opt/open2x/gcc-4.1.1-glibc-2.3.6)
+set(HANDHELD_TOOLCHAIN_PREFIX "${HANDHELD_OPEN2X}/bin/arm-open2x-linux-" CACHE STRING
   "The cross compiler's prefix, with its folder: <prefix>gcc and <prefix>g++ must exist")
-set(HANDHELD_SDL_ROOT "" CACHE PATH
-  "Where the handheld's C library, SDL port, SDL_ttf, SDL_gfx and SDL_mixer are installed")
+set(HANDHELD_SDL_ROOT "${HANDHELD_OPEN2X}" CACHE PATH
+  "Where the SDL port, SDL_ttf, SDL_gfx and SDL_mixer are: <root>/include/SDL and <root>/lib")
+set(HANDHELD_STATIC ON CACHE BOOL "Link statically, SDL included, as GP2X releases are")
 # The compiler checks read this file again in a project of their own.
-list(APPEND CMAKE_TRY_COMPILE_PLATFORM_VARIABLES HANDHELD_TOOLCHAIN_PREFIX HANDHELD_SDL_ROOT)
+list(APPEND CMAKE_TRY_COMPILE_PLATFORM_VARIABLES
+  HANDHELD_TOOLCHAIN_PREFIX HANDHELD_SDL_ROOT HANDHELD_STATIC)
 
 set(CMAKE_C_COMPILER ${HANDHELD_TOOLCHAIN_PREFIX}gcc)
 set(CMAKE_CXX_COMPILER ${HANDHELD_TOOLCHAIN_PREFIX}g++)
+# The ARM920T: ARMv4T code only.
 set(CMAKE_C_FLAGS_INIT "-march=armv4t -mtune=arm920t")
 set(CMAKE_CXX_FLAGS_INIT "-march=armv4t -mtune=arm920t")
+if(HANDHELD_STATIC)
+  set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
+endif()
 
-set(CMAKE_FIND_ROOT_PATH "${HANDHELD_SDL_ROOT}")
+# The libraries are looked for in the root and, as a toolchain keeps its own,
+# in its <triplet>/ folder.
+get_filename_component(handheld_triplet "${HANDHELD_TOOLCHAIN_PREFIX}" NAME)
+string(REGEX REPLACE "-$" "" handheld_triplet "${handheld_triplet}")
+set(CMAKE_FIND_ROOT_PATH "${HANDHELD_SDL_ROOT}" "${HANDHELD_SDL_ROOT}/${handheld_triplet}")
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
-
-# The SDL family is found through its pkg-config files, which give full paths.
-set(ENV{PKG_CONFIG_LIBDIR} "${HANDHELD_SDL_ROOT}/lib/pkgconfig")
-set(ENV{PKG_CONFIG_SYSROOT_DIR} "")
 
 # The handheld's platform layer (its joystick 0 and TV-output query); the tests
 # need a desktop.

@@ -2,7 +2,8 @@
 # menu expects it: the program, its font, the launcher the menu lists
 # (quorbellinax.gpe) and the launcher's 32×32 icon of the same base name, with
 # the game's licence (LICENSE) and the font's (LICENSE-font.txt, Debian's
-# record of League Spartan's copyright and its SIL Open Font Licence).
+# record of League Spartan's copyright and its SIL Open Font Licence); a static
+# handheld build adds the licences of the libraries inside its program.
 # `cmake --build <build> --target sdcard` zips it into <build>/quorbellinax-sdcard.zip.
 find_program(PYTHON3 python3 REQUIRED)
 set(SDCARD_ICON ${CMAKE_BINARY_DIR}/quorbellinax.png)
@@ -18,6 +19,9 @@ install(PROGRAMS ${PROJECT_SOURCE_DIR}/packaging/sdcard/quorbellinax.gpe DESTINA
 install(FILES ${SDCARD_ICON} DESTINATION .)
 install(FILES ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION .)
 install(FILES ${FONT_LICENSE} DESTINATION . RENAME LICENSE-font.txt)
+if(QUORBELLINAX_HANDHELD AND HANDHELD_STATIC)
+  include(cmake/handheld_licences.cmake)
+endif()
 
 # The zip holds one folder, quorbellinax/, to unpack onto the card as it is.
 set(SDCARD_STAGE ${CMAKE_BINARY_DIR}/sdcard)

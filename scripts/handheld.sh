@@ -1,15 +1,26 @@
 #!/usr/bin/env bash
-# The handheld's own build (cmake/handheld.cmake), exercised with stand-ins:
-# Debian's armel cross compilers for the handheld's toolchain, and for its SDL
-# root a folder in build-arm/armel/handheld/ whose pkg-config files point into
-# the armel sysroot, with a test-only library that answers queryTvOutput as the
-# port does on the LCD. Builds the program only, then runs it under qemu-arm
-# with SDL's dummy drivers until its first frame, ends it with SIGTERM and
-# checks that it left through its normal shutdown, saving settings.dat.
+# The handheld's own build (cmake/handheld.cmake), checked and exercised with
+# stand-ins:
+#  - every source that build compiles passes as C++98 under Debian's GCC and
+#    clang, pedantic and with warnings as errors, against SDL 1.2's headers and
+#    with the names the handheld's C library lacks poisoned;
+#  - the build itself, with Debian's armel cross compilers for the handheld's
+#    toolchain and, for its SDL root, a folder in build-arm/armel/handheld/ with
+#    links into the armel sysroot and a test-only library that answers
+#    queryTvOutput as the port does on the LCD; linked dynamically, as Debian
+#    has no static SDL;
+#  - the game's own object files hold only instructions the ARM920T has (ARMv4T);
+#  - the SD-card zip holds that program: run from the unpacked folder under
+#    qemu-arm with SDL's dummy drivers until its first frame, ended with
+#    SIGTERM, it leaves through its normal shutdown and saves settings.dat;
+#  - the default, static build, configured against empty archives: its link
+#    and its folder's licences.
 #
 #   scripts/handheld.sh    (after scripts/arm.sh, or scripts/arm-sysroot.sh armel)
 set -euo pipefail
 cd "$(dirname "$0")/.."
+# GCC and clang for the C++98 check, the armel cross compilers, qemu-arm, unzip.
+bash scripts/setup.sh
 source scripts/arm-targets.sh
 
 triplet=$(armTriplet armel)
@@ -22,25 +33,18 @@ if [ ! -d "$sysroot" ]; then
   exit 1
 fi
 
-# The stand-in SDL root, laid out as the handheld's: links to the sysroot's SDL
-# family in lib/ and include/SDL, and their .pc files in lib/pkgconfig. The
-# sysroot's libraries need each other at link time (-rpath-link), and SDL's
-# brings the port's queryTvOutput, as the handheld's does.
+# The stand-in SDL root, laid out as the handheld's library pack: the SDL
+# family's headers in include/SDL and its libraries in lib/, as links into the
+# sysroot, with the port's queryTvOutput in a library of its own.
 makeSdlRoot() {
-  local libdir=$sysroot/usr/lib/$triplet pc
+  local libdir=$sysroot/usr/lib/$triplet
   rm -rf "$sdlRoot"
-  mkdir -p "$sdlRoot/lib/pkgconfig" "$sdlRoot/include"
+  mkdir -p "$sdlRoot/lib" "$sdlRoot/include"
   ln -s "$sysroot/usr/include/SDL" "$sdlRoot/include/SDL"
   ln -s "$libdir"/libSDL.so "$libdir"/libSDL_{ttf,gfx,mixer}.so "$sdlRoot/lib/"
   "$triplet-gcc" -march=armv4t -mtune=arm920t -Wall -Wextra -Werror -O2 \
     -I "$sysroot/usr/include/SDL" -c tests/handheld/port_standin.c -o "$work/handheld_port.o"
   "$triplet-ar" rcs "$sdlRoot/lib/libhandheld_port.a" "$work/handheld_port.o"
-  for pc in sdl SDL_ttf SDL_gfx SDL_mixer; do
-    sed -e "s|^prefix=.*|prefix=$sdlRoot|" -e 's|^libdir=.*|libdir=${prefix}/lib|' \
-      "$libdir/pkgconfig/$pc.pc" >"$sdlRoot/lib/pkgconfig/$pc.pc"
-  done
-  sed -i "s|^Libs: .*|& -lhandheld_port -Wl,-rpath-link,$libdir:$libdir/pulseaudio:$sysroot/lib/$triplet|" \
-    "$sdlRoot/lib/pkgconfig/sdl.pc"
 }
 
 # logged COMMAND...: runs a step with its output in the log, shown when it fails.
@@ -51,20 +55,118 @@ logged() {
   fi
 }
 
+# The sources the handheld build compiles, from its compile commands; fails
+# when one of them is not compiled as C++98 with the poisoned names.
+handheldSources() {
+  python3 -c 'import json, sys
+for entry in json.load(open(sys.argv[1])):
+    if "-std=c++98" not in entry["command"] or "handheld_libc.h" not in entry["command"]:
+        sys.exit("handheld: not C++98 with the poisoned names: " + entry["command"])
+    print(entry["file"])' "$build/compile_commands.json" | sort -u
+}
+
+# Each source as C++98 under one compiler, pedantic, warnings as errors (long
+# long allowed: SDL's headers use it), poisoned as in the handheld build.
+compileAsCxx98() {
+  local compiler=$1 source failed=0
+  shift
+  for source in "$@"; do
+    "$compiler" -std=c++98 -pedantic-errors -Werror -Wall -Wextra -Wno-long-long \
+      -include src/platform/handheld_libc.h -I src $(pkg-config --cflags sdl SDL_ttf SDL_gfx SDL_mixer) \
+      -fsyntax-only "$source" || failed=1
+  done
+  return "$failed"
+}
+
+# ARMv4T in ARM and Thumb state, as objdump names it: data processing (and
+# its shift aliases), multiplies, loads and stores, branches with bx, system
+# and coprocessor calls, each with its condition, S flag and addressing mode;
+# and the data words between functions.
+armv4tInstruction='^((and|eor|sub|rsb|add|adc|sbc|rsc|tst|teq|cmp|cmn|orr|mov|bic|mvn|neg|lsl|lsr|asr|ror|rrx|mul|mla|umull|umlal|smull|smlal|ldr|str|ldrb|strb|ldrh|strh|ldrsb|ldrsh|ldrt|strt|ldrbt|strbt|ldm|stm|push|pop|swp|swpb|b|bl|bx|svc|swi|mrs|msr|cdp|ldc|stc|mcr|mrc|nop|adr)(ia|ib|da|db|fd|fa|ed|ea)?s?(eq|ne|cs|hs|cc|lo|mi|pl|vs|vc|hi|ls|ge|lt|gt|le|al)?s?|\.word|\.short|\.byte)$'
+
+# Fails, listing them, on instructions of the objects outside ARMv4T, and on
+# objects built for a later architecture.
+checkArmv4t() {
+  local object newer=0
+  for object in "$@"; do
+    if ! "$triplet-readelf" -A "$object" | grep -q 'Tag_CPU_arch: v4T$'; then
+      echo "handheld: $object is not built for ARMv4T:" >&2
+      "$triplet-readelf" -A "$object" | grep Tag_CPU_arch >&2
+      newer=1
+    fi
+  done
+  "$triplet-objdump" -d --no-show-raw-insn "$@" >"$work/disassembly.txt"
+  awk -F '\t' -v armv4t="$armv4tInstruction" '
+    / file format / { object = $1; sub(/:.*/, "", object) }
+    /^ *[0-9a-f]+:\t/ { ++count; if ($2 !~ armv4t) { print object " " $0; ++newer } }
+    END {
+      printf "handheld: %d instructions in the game'\''s own objects, %d newer than ARMv4T\n", count, newer
+      exit newer > 0 || count < 1000
+    }' "$work/disassembly.txt" || newer=1
+  return "$newer"
+}
+
+# The default, static build cannot be linked here: Debian has no static SDL
+# family with all it needs. It is configured against a root laid out as the
+# library pack, of empty archives, to check that it links statically and in
+# which order, and that its card folder carries the libraries' licences. An
+# empty file stands in for the program, which empty archives cannot make.
+checkStaticBuild() {
+  local root=$work/static-root staticBuild=$work/static-build folder=$work/static-card library
+  rm -rf "$root" "$staticBuild" "$folder"
+  mkdir -p "$root/lib" "$root/include"
+  ln -s "$sysroot/usr/include/SDL" "$root/include/SDL"
+  for library in SDL SDL_ttf SDL_gfx SDL_mixer freetype z; do
+    "$triplet-ar" rcs "$root/lib/lib$library.a"
+  done
+  logged cmake -S . -B "$staticBuild" --no-warn-unused-cli -DCMAKE_TOOLCHAIN_FILE=cmake/handheld.cmake \
+    -DHANDHELD_TOOLCHAIN_PREFIX="$triplet-" -DHANDHELD_SDL_ROOT="$root"
+  logged cmake --build "$staticBuild" --target font sdcard_icon
+  : >"$staticBuild/run/quorbellinax"
+  logged cmake --install "$staticBuild" --prefix "$folder"
+  if ! grep -q -- '-static' "$staticBuild/CMakeFiles/quorbellinax.dir/link.txt" ||
+    ! grep -q 'GNU LESSER GENERAL PUBLIC LICENSE' "$folder/licences/LGPL-2.1.txt" ||
+    ! printf '  %s\n' libSDL_mixer.a libSDL_ttf.a libSDL_gfx.a libfreetype.a libz.a libSDL.a |
+      cmp -s - <(grep '^  lib' "$folder/licences/README.txt"); then
+    echo "handheld: the static build does not link statically in the libraries' order, or its folder lacks their licences" >&2
+    cat "$folder/licences/README.txt" >&2 || true
+    exit 1
+  fi
+  echo "handheld: the static build links the library pack in order, and its folder carries the libraries' licences"
+}
+
 mkdir -p "$work"
+checkStaticBuild
 makeSdlRoot
-# A fresh build, so that pkg-config's answers come from this stand-in root.
+# A fresh build, so that the libraries are found in this stand-in root.
 rm -rf "$build"
 logged cmake -S . -B "$build" --no-warn-unused-cli -DCMAKE_TOOLCHAIN_FILE=cmake/handheld.cmake \
-  -DHANDHELD_TOOLCHAIN_PREFIX="$triplet-" -DHANDHELD_SDL_ROOT="$sdlRoot" -DCMAKE_BUILD_TYPE=Release
-logged cmake --build "$build" -j 2 --target quorbellinax font
+  -DHANDHELD_TOOLCHAIN_PREFIX="$triplet-" -DHANDHELD_SDL_ROOT="$sdlRoot" -DHANDHELD_STATIC=OFF \
+  -DHANDHELD_EXTRA_LIBRARIES="$sdlRoot/lib/libhandheld_port.a" \
+  "-DCMAKE_EXE_LINKER_FLAGS=-Wl,-rpath-link,$sysroot/usr/lib/$triplet:$sysroot/usr/lib/$triplet/pulseaudio:$sysroot/lib/$triplet" \
+  -DCMAKE_BUILD_TYPE=Release -DCMAKE_EXPORT_COMPILE_COMMANDS=ON
 
-# The program in a fresh folder of its own, as on the SD card: it finds its font
-# there and saves settings.dat there.
-run=$work/run
-rm -rf "$run"
-mkdir -p "$run"
-cp "$build/run/quorbellinax" "$build/run/font.ttf" "$run/"
+handheldSources >"$work/sources.txt"
+mapfile -t sources <"$work/sources.txt"
+for compiler in g++ clang++; do
+  compileAsCxx98 "$compiler" "${sources[@]}" ||
+    { echo "handheld: the handheld build's sources are not C++98 under $compiler" >&2; exit 1; }
+done
+echo "handheld: ${#sources[@]} sources compile as C++98 under g++ and clang++, pedantic, warnings as errors"
+
+logged cmake --build "$build" -j 2 --target sdcard
+mapfile -t objects < <(find "$build/CMakeFiles" -path '*.dir/*' -name '*.o' | sort)
+checkArmv4t "${objects[@]}" || { echo "handheld: instructions the ARM920T lacks" >&2; exit 1; }
+
+# The card's folder, unpacked from the zip into a folder of its own: the game
+# finds its font there and saves settings.dat there.
+card=$work/card
+rm -rf "$card"
+mkdir -p "$card"
+(cd "$card" && unzip -q "$build/quorbellinax-sdcard.zip")
+run=$card/quorbellinax
+"$triplet-readelf" -h "$run/quorbellinax" | grep -q 'Machine: *ARM$' ||
+  { echo "handheld: the SD-card zip does not hold the handheld's program" >&2; exit 1; }
 cd "$run"
 export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
 qemu-arm -L "$sysroot" ./quorbellinax >stdout.txt 2>stderr.txt &
@@ -106,4 +208,4 @@ Succesfully Loaded fonts
 MESSAGES
 printf 'Volume=128\nStartScreenX=20\nStartScreenY=24\n' | cmp -s - settings.dat ||
   fail "settings.dat is missing or not the defaults after SIGTERM"
-echo "handheld: the cmake/handheld.cmake build reached its first frame under qemu-arm and saved its settings on SIGTERM"
+echo "handheld: the SD-card folder of the cmake/handheld.cmake build reached its first frame under qemu-arm and saved its settings on SIGTERM"

@@ -33,6 +33,8 @@ packages=(
   # the port for today's Linux handhelds (scripts/port.sh): its port.json, its
   # screenshot, and its bare-device test, which unzips it and runs it in a chroot
   jq unzip qemu-user-static
+  # the SD-card launcher's test under the shell of the handheld's firmware
+  busybox
 )
 packages+=("$@")
 

@@ -17,15 +17,15 @@
 #include "screens/play.h"
 #include "screens/won.h"
 
-Pad* joystick = nullptr;
-TTF_Font* font = nullptr;
+Pad* joystick = NULL;
+TTF_Font* font = NULL;
 unsigned char audioOpen = 1;
 int GameState = Menu;
 
 namespace {
 
 const char fontPath[] = "./font.ttf";
-constexpr int fontPoints = 25;
+const int fontPoints = 25;
 
 // Progress lines go out at once, so that a pipe sees each when it happens.
 void report(const char* format, ...) {
@@ -49,9 +49,9 @@ void resetRunState() {
   mazeWidth = mazeHeight = 10;
   playerCol = gridColumns - 1;
   playerRow = gridRows - 1;
-  screen = gameBuffer = displayBuffer = nullptr;
-  joystick = nullptr;
-  font = nullptr;
+  screen = gameBuffer = displayBuffer = NULL;
+  joystick = NULL;
+  font = NULL;
 }
 
 bool openDisplay() {
@@ -146,7 +146,7 @@ void closeDisplay() {
   if (padIsOpen()) padClose(joystick);
   SDL_FreeSurface(gameBuffer);
   SDL_FreeSurface(displayBuffer);
-  gameBuffer = displayBuffer = nullptr;
+  gameBuffer = displayBuffer = NULL;
   SDL_Quit();
 }
 
@@ -169,7 +169,7 @@ int runGame() {
     openAudio();
     if (openFont()) {
       loadSettings();
-      std::srand(static_cast<unsigned>(std::time(nullptr)));
+      std::srand(static_cast<unsigned>(std::time(NULL)));
       runStateLoop();
       shutDown();
     } else {

@@ -3,21 +3,21 @@
 
 #include "platform/platform.h"
 
-SDL_Surface* screen = nullptr;
-SDL_Surface* gameBuffer = nullptr;
-SDL_Surface* displayBuffer = nullptr;
+SDL_Surface* screen = NULL;
+SDL_Surface* gameBuffer = NULL;
+SDL_Surface* displayBuffer = NULL;
 
 unsigned char tvOutput = 0;
 int viewX = 0;
 int viewY = 0;
 
 void presentFrame() {
-  SDL_FillRect(displayBuffer, nullptr, SDL_MapRGB(displayBuffer->format, 0, 0, 0));
+  SDL_FillRect(displayBuffer, NULL, SDL_MapRGB(displayBuffer->format, 0, 0, 0));
   SDL_Rect view = {static_cast<Sint16>(viewX), static_cast<Sint16>(viewY),
                    static_cast<Uint16>(gameBuffer->w), static_cast<Uint16>(gameBuffer->h)};
-  SDL_BlitSurface(gameBuffer, nullptr, displayBuffer, &view);
+  SDL_BlitSurface(gameBuffer, NULL, displayBuffer, &view);
   SDL_Rect origin = {0, 0, 0, 0};
-  SDL_BlitSurface(displayBuffer, nullptr, screen, &origin);
+  SDL_BlitSurface(displayBuffer, NULL, screen, &origin);
   SDL_Flip(screen);
   waitForNextFrame();
 }

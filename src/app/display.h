@@ -15,10 +15,10 @@ extern unsigned char tvOutput;
 extern int viewX;
 extern int viewY;
 
-constexpr int gameWidth = 320;
-constexpr int gameHeight = 240;
-constexpr int tvWidth = 360;
-constexpr int tvHeight = 288;
+const int gameWidth = 320;
+const int gameHeight = 240;
+const int tvWidth = 360;
+const int tvHeight = 288;
 
 // Puts gameBuffer on the display at (viewX, viewY) inside a black frame.
 void presentFrame();

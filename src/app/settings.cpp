@@ -20,7 +20,7 @@ namespace {
 // the save leaves the old file or the new one, never an empty or half-written one.
 const char pendingSuffix[] = ".tmp";
 // As many links as the system itself follows before it gives up.
-constexpr int maxLinkHops = 40;
+const int maxLinkHops = 40;
 
 // The three lines, pushed on to storage.
 bool writeEntries(std::FILE* file) {
@@ -55,6 +55,16 @@ std::string landingPath() {
   return "";
 }
 
+// The save's descriptors are closed on exec, so that no program started from
+// the game's process inherits a half-written file. The flag is set after the
+// file is open, as the handheld's kernel and C library have no O_CLOEXEC;
+// nothing in the game starts a program in between.
+int openClosedOnExec(const char* path, int flags, mode_t mode) {
+  const int fd = open(path, flags, mode);
+  if (fd >= 0) fcntl(fd, F_SETFD, FD_CLOEXEC);
+  return fd;
+}
+
 // Only a plain file with no other name is replaced. Anything else, such as a
 // device, or a file that other names share and would go on showing the old
 // contents, is written in place as it always was.
@@ -65,7 +75,7 @@ bool replaceable(const struct stat& old) { return S_ISREG(old.st_mode) && old.st
 int createPending(const std::string& pending) {
   struct stat leftover;
   if (lstat(pending.c_str(), &leftover) == 0 && S_ISREG(leftover.st_mode)) unlink(pending.c_str());
-  return open(pending.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+  return openClosedOnExec(pending.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW, 0666);
 }
 
 // The owner goes first, as changing it may clear the set-ID bits of the mode.
@@ -131,7 +141,7 @@ bool replaceOrRewrite(const std::string& target) {
 // (it may not be read): the save then goes ahead as it did before.
 int lockFolderOf(const std::string& path) {
   const std::string folder = path.substr(0, path.rfind('/') + 1);
-  const int fd = open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  const int fd = openClosedOnExec(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY, 0);
   if (fd >= 0 && flock(fd, LOCK_EX) != 0) {
     close(fd);
     return -1;

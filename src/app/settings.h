@@ -8,9 +8,9 @@ extern int volume;
 extern int savedTvX;
 extern int savedTvY;
 
-constexpr int defaultVolume = 128;
-constexpr int defaultTvX = 20;
-constexpr int defaultTvY = 24;
+const int defaultVolume = 128;
+const int defaultTvX = 20;
+const int defaultTvY = 24;
 
 // Reads the file, or centres the picture when there is none; sets the mixer
 // volumes when the audio device is open.

@@ -3,7 +3,6 @@
 
 #include <SDL_mixer.h>
 
-#include <algorithm>
 #include <cctype>
 #include <climits>
 #include <cstdio>
@@ -53,6 +52,11 @@ bool readKey(std::FILE* file, const char* key) {
   return true;
 }
 
+// magnitude × 10 + digit, or limit when that would pass it.
+unsigned appendDigit(unsigned magnitude, unsigned digit, unsigned limit) {
+  return magnitude > (limit - digit) / 10 ? limit : magnitude * 10 + digit;
+}
+
 // Reads a number as "%d" does: whitespace, an optional sign, decimal digits.
 // A number beyond the int range, which "%d" leaves undefined, saturates to
 // INT_MAX or INT_MIN on every target, as the handheld's C library does, and
@@ -66,11 +70,15 @@ bool readNumber(std::FILE* file, int& value) {
     unread(c, file);
     return false;
   }
-  const long long limit = negative ? -static_cast<long long>(INT_MIN) : INT_MAX;
-  long long magnitude = 0;
-  for (; isDigit(c); c = std::getc(file)) magnitude = std::min(magnitude * 10 + (c - '0'), limit);
+  // INT_MIN's magnitude is one more than INT_MAX's, beyond the int range: the
+  // digits build an unsigned magnitude, and a negative one is negated from
+  // magnitude - 1, which fits.
+  const unsigned limit = negative ? static_cast<unsigned>(INT_MAX) + 1 : INT_MAX;
+  unsigned magnitude = 0;
+  for (; isDigit(c); c = std::getc(file)) magnitude = appendDigit(magnitude, c - '0', limit);
   unread(c, file);
-  value = static_cast<int>(negative ? -magnitude : magnitude);
+  value = negative && magnitude > 0 ? -static_cast<int>(magnitude - 1) - 1
+                                    : static_cast<int>(magnitude);
   return true;
 }
 

@@ -20,7 +20,7 @@ void drawWall(SDL_Surface* target, int x0, int y0, int x1, int y1) {
 
 void drawMaze(SDL_Surface* target) {
   // Both buffers share one 16-bit layout, so the display's black is the target's.
-  SDL_FillRect(target, nullptr, SDL_MapRGB(displayBuffer->format, 0, 0, 0));
+  SDL_FillRect(target, NULL, SDL_MapRGB(displayBuffer->format, 0, 0, 0));
   for (int row = 0; row < mazeHeight; ++row) {
     for (int col = 0; col < mazeWidth; ++col) {
       const MazeCell& cell = MazeGrid[col][row];

@@ -1,9 +1,8 @@
 // Randomised depth-first backtracking over the cells in use.
 #include "maze/generator.h"
 
-#include <algorithm>
-#include <initializer_list>
-#include <iterator>
+#include <cstddef>
+#include <cstring>
 #include <new>
 #include <vector>
 
@@ -20,36 +19,42 @@ namespace {
 
 // The ways out of a cell, in the order the draws are made over them.
 enum Direction { east, west, north, south };
-constexpr GridPos steps[4] = {{1, 0}, {-1, 0}, {0, -1}, {0, 1}};
-constexpr Direction opposite[4] = {west, east, south, north};
-constexpr unsigned bit(Direction way) { return 1u << way; }
-constexpr unsigned allWays = 0xf;
+const GridPos steps[4] = {{1, 0}, {-1, 0}, {0, -1}, {0, 1}};
+
+// A set of ways is a nibble: bit 0 east, 1 west, 2 north, 3 south.
+inline unsigned bit(Direction way) { return 1u << way; }
+const unsigned allWays = 0xf;
 
 // For each set of ways, how many it holds and which is the n-th of them,
 // counted east, west, north, south.
-struct WayTable {
-  int count[16];
-  Direction nth[16][4];
+const int wayCount[16] = {0, 1, 1, 2, 1, 2, 2, 3, 1, 2, 2, 3, 2, 3, 3, 4};
+const Direction nthWay[16][4] = {
+    {east},  // no way out: never drawn from
+    {east},
+    {west},
+    {east, west},
+    {north},
+    {east, north},
+    {west, north},
+    {east, west, north},
+    {south},
+    {east, south},
+    {west, south},
+    {east, west, south},
+    {north, south},
+    {east, north, south},
+    {west, north, south},
+    {east, west, north, south},
 };
-
-constexpr WayTable makeWayTable() {
-  WayTable table{};
-  for (unsigned ways = 0; ways <= allWays; ++ways)
-    for (Direction way : {east, west, north, south})
-      if (ways & bit(way)) table.nth[ways][table.count[ways]++] = way;
-  return table;
-}
-
-constexpr WayTable wayTable = makeWayTable();
 
 // For every cell of the maze, the ways that lead to a neighbour inside the maze
 // that is still untouched (all four walls). Kept up to date as cells are carved,
 // so that a step reads one byte instead of searching four cells. A margin of one
 // cell around the grid lets a carve update the cells around it without bounds
 // tests; cells are addressed by their index into the flat array.
-constexpr int aroundStride = gridRows + 2;
-constexpr int aroundStep[4] = {aroundStride, -aroundStride, -1, 1};
-using UntouchedAround = unsigned char[(gridColumns + 2) * aroundStride];
+const int aroundStride = gridRows + 2;
+const int aroundStep[4] = {aroundStride, -aroundStride, -1, 1};
+typedef unsigned char UntouchedAround[(gridColumns + 2) * aroundStride];
 
 // Which of a cell's `count` ways out a draw picks: draw % count, for every draw
 // the C library's rand() gives (0 to RAND_MAX). Where the CPU divides in one
@@ -66,33 +71,37 @@ int pickWay(int draw, int count) {
 #endif
 }
 
-int aroundIndex(GridPos pos) { return (pos.col + 1) * aroundStride + pos.row + 1; }
+int aroundIndex(int col, int row) { return (col + 1) * aroundStride + row + 1; }
 
 void resetGrid() {
-  for (auto& column : MazeGrid)
-    for (MazeCell& cell : column) cell = MazeCell{1, 1, 1, 1, 0};
+  const MazeCell walled = {1, 1, 1, 1, 0};
+  for (int col = 0; col < gridColumns; ++col)
+    for (int row = 0; row < gridRows; ++row) MazeGrid[col][row] = walled;
 }
 
 // Every cell starts with all its neighbours untouched, less those beyond the
 // border. The margin and the cells beyond the maze start with none: a carve
 // next to them clears bits there that are never read, but never of an unset byte.
 void markAllUntouched(UntouchedAround& around) {
-  std::fill(std::begin(around), std::end(around), 0);
+  std::memset(around, 0, sizeof around);
   for (int col = 0; col < mazeWidth; ++col)
-    for (int row = 0; row < mazeHeight; ++row) around[aroundIndex({col, row})] = allWays;
+    for (int row = 0; row < mazeHeight; ++row) around[aroundIndex(col, row)] = allWays;
   for (int row = 0; row < mazeHeight; ++row) {
-    around[aroundIndex({0, row})] &= ~bit(west);
-    around[aroundIndex({mazeWidth - 1, row})] &= ~bit(east);
+    around[aroundIndex(0, row)] &= ~bit(west);
+    around[aroundIndex(mazeWidth - 1, row)] &= ~bit(east);
   }
   for (int col = 0; col < mazeWidth; ++col) {
-    around[aroundIndex({col, 0})] &= ~bit(north);
-    around[aroundIndex({col, mazeHeight - 1})] &= ~bit(south);
+    around[aroundIndex(col, 0)] &= ~bit(north);
+    around[aroundIndex(col, mazeHeight - 1)] &= ~bit(south);
   }
 }
 
 // A cell carved into is no longer an untouched neighbour of the cells around it.
 void markTouched(unsigned char* ways) {
-  for (Direction way : {east, west, north, south}) ways[aroundStep[way]] &= ~bit(opposite[way]);
+  ways[aroundStep[east]] &= ~bit(west);
+  ways[aroundStep[west]] &= ~bit(east);
+  ways[aroundStep[north]] &= ~bit(south);
+  ways[aroundStep[south]] &= ~bit(north);
 }
 
 // A cell the carving stands on: its column, its row, and its ways out in the
@@ -105,7 +114,8 @@ struct CarveSpot {
 };
 
 CarveSpot spotAt(GridPos pos, UntouchedAround& around) {
-  return {&MazeGrid[pos.col], pos.row, &around[aroundIndex(pos)]};
+  const CarveSpot spot = {&MazeGrid[pos.col], pos.row, &around[aroundIndex(pos.col, pos.row)]};
+  return spot;
 }
 
 void openWall(const CarveSpot& from, Direction way) {
@@ -120,16 +130,23 @@ void openWall(const CarveSpot& from, Direction way) {
 }
 
 CarveSpot stepFrom(const CarveSpot& from, Direction way) {
-  return {from.column + steps[way].col, from.row + steps[way].row, from.ways + aroundStep[way]};
+  const CarveSpot next = {from.column + steps[way].col, from.row + steps[way].row,
+                          from.ways + aroundStep[way]};
+  return next;
+}
+
+// A wall opened outside the carving, which keeps no table of neighbours.
+void openWallAt(int col, int row, Direction way) {
+  const CarveSpot spot = {&MazeGrid[col], row, NULL};
+  openWall(spot, way);
 }
 
 // Every row open from end to end, joined to the next row at alternate ends: a
 // perfect maze that needs no memory.
 void carveSerpentine() {
   for (int row = 0; row < mazeHeight; ++row) {
-    for (int col = 0; col + 1 < mazeWidth; ++col) openWall({&MazeGrid[col], row, nullptr}, east);
-    if (row + 1 < mazeHeight)
-      openWall({&MazeGrid[row % 2 == 0 ? mazeWidth - 1 : 0], row, nullptr}, south);
+    for (int col = 0; col + 1 < mazeWidth; ++col) openWallAt(col, row, east);
+    if (row + 1 < mazeHeight) openWallAt(row % 2 == 0 ? mazeWidth - 1 : 0, row, south);
   }
 }
 
@@ -157,8 +174,7 @@ void carvePassages() {
       here = path.back();
       path.pop_back();
     }
-    const Direction way =
-        wayTable.nth[*here.ways][pickWay(drawRandom(), wayTable.count[*here.ways])];
+    const Direction way = nthWay[*here.ways][pickWay(drawRandom(), wayCount[*here.ways])];
     openWall(here, way);
     const CarveSpot next = stepFrom(here, way);
     markTouched(next.ways);

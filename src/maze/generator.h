@@ -17,8 +17,8 @@ struct GridPos {
   int row;
 };
 
-constexpr int gridColumns = 63;
-constexpr int gridRows = 47;
+const int gridColumns = 63;
+const int gridRows = 47;
 
 // Column-major: the cell at column c, row r is MazeGrid[c][r].
 extern MazeCell MazeGrid[gridColumns][gridRows];

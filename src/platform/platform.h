@@ -6,7 +6,7 @@
 #include <SDL.h>
 
 // Handheld button numbers of joystick 0.
-enum PadButton : Uint8 {
+enum PadButton {
   buttonUp = 0,
   buttonLeft = 2,
   buttonDown = 4,
@@ -17,7 +17,7 @@ enum PadButton : Uint8 {
   buttonA = 12,
   buttonB = 13,
   buttonX = 14,
-  buttonY = 15,
+  buttonY = 15
 };
 
 // The handle of joystick 0; opaque to the game.

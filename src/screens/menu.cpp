@@ -18,8 +18,8 @@ namespace {
 
 enum MenuItem { itemPlay = 1, itemWidth = 2, itemHeight = 3, itemQuit = 4 };
 
-constexpr int minMazeSize = 10;
-constexpr int pictureStep = 2;
+const int minMazeSize = 10;
+const int pictureStep = 2;
 
 struct MenuScreen {
   int selectedItem;
@@ -95,13 +95,14 @@ void drawMenuText(const char* text, int x, int y, SDL_Color colour) {
 }
 
 void drawMenu() {
+  // Room for any int, so sprintf cannot write past its end.
   char sizeText[500];
-  SDL_FillRect(gameBuffer, nullptr, SDL_MapRGB(gameBuffer->format, 0, 0, 0));
+  SDL_FillRect(gameBuffer, NULL, SDL_MapRGB(gameBuffer->format, 0, 0, 0));
   drawMenuText("QUORBELLINAX", 110, 30, textColor);
   drawMenuText("Play", 120, 80, itemColour(itemPlay));
-  std::snprintf(sizeText, sizeof sizeText, "Maze Width:%d", mazeWidth);
+  std::sprintf(sizeText, "Maze Width:%d", mazeWidth);
   drawMenuText(sizeText, 120, 100, itemColour(itemWidth));
-  std::snprintf(sizeText, sizeof sizeText, "Maze Height:%d", mazeHeight);
+  std::sprintf(sizeText, "Maze Height:%d", mazeHeight);
   drawMenuText(sizeText, 120, 120, itemColour(itemHeight));
   drawMenuText("Quit", 120, 140, itemColour(itemQuit));
   drawMenuText(credits, 80, 190, textColor);
@@ -124,7 +125,8 @@ void stepSizeWhenDue() {
 }  // namespace
 
 void runMenu() {
-  menu = MenuScreen{itemPlay, false, false, false, getTicks()};
+  const MenuScreen onEntry = {itemPlay, false, false, false, getTicks()};
+  menu = onEntry;
   while (GameState == Menu) {
     handleEvents();
     drawMenu();

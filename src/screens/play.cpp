@@ -86,7 +86,8 @@ void stepWhenDue() {
 void runPlay() {
   generateMaze();
   // Buttons held on entry do nothing until pressed again.
-  play = PlayScreen{false, false, false, false, false, getTicks()};
+  const PlayScreen onEntry = {false, false, false, false, false, getTicks()};
+  play = onEntry;
   while (GameState == Play) {
     handleEvents();
     stepWhenDue();

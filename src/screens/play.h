@@ -6,7 +6,7 @@
 
 // A held button acts at most once per step, when strictly more than this many
 // milliseconds have passed since the last one.
-constexpr Uint32 stepIntervalMs = 100;
+const Uint32 stepIntervalMs = 100;
 
 // Builds a new maze and runs frames while GameState is Play.
 void runPlay();

@@ -36,7 +36,7 @@ void drawText(SDL_Surface* target, TTF_Font* font, const char* text, int length,
     if (!rendered) continue;
     SDL_Rect place = {static_cast<Sint16>(x), static_cast<Sint16>(y + i * lineStep),
                       static_cast<Uint16>(rendered->w), static_cast<Uint16>(rendered->h)};
-    SDL_BlitSurface(rendered, nullptr, target, &place);
+    SDL_BlitSurface(rendered, NULL, target, &place);
     SDL_FreeSurface(rendered);
   }
 }

@@ -8,8 +8,8 @@
 extern const SDL_Color textColor;
 extern const SDL_Color highlightColor;
 
-constexpr int maxTextLines = 100;
-constexpr int maxLineLength = 255;
+const int maxTextLines = 100;
+const int maxLineLength = 255;
 
 // A text split at newlines: at most maxTextLines lines of at most maxLineLength
 // characters, each ended by a zero byte.

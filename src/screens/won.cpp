@@ -33,7 +33,7 @@ void handleEvents() {
 }
 
 void drawWinScreen() {
-  SDL_FillRect(gameBuffer, nullptr, SDL_MapRGB(gameBuffer->format, 0, 0, 0));
+  SDL_FillRect(gameBuffer, NULL, SDL_MapRGB(gameBuffer->format, 0, 0, 0));
   drawText(gameBuffer, font, congratulations, static_cast<int>(std::strlen(congratulations)), 75,
            95, 0, textColor);
 }

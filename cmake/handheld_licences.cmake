@@ -1,0 +1,24 @@
+# A static handheld build holds the library pack's libraries inside the
+# program, so the card's folder carries their licences, in licences/: a list of
+# what was linked with what is known of its licences, the GNU LGPL 2.1 of SDL
+# 1.2, and the pack's own licence files, named in HANDHELD_LICENCE_FILES.
+set(HANDHELD_LICENCE_FILES "" CACHE STRING
+  "The library pack's licence files, copied into the card folder's licences/")
+set(LGPL_TEXT /usr/share/common-licenses/LGPL-2.1)
+if(NOT EXISTS ${LGPL_TEXT})
+  message(FATAL_ERROR "The GNU LGPL 2.1 text ${LGPL_TEXT} is missing: it comes with Debian's base-files")
+endif()
+
+set(linked_names)
+foreach(library ${HANDHELD_LINKED_LIBRARY_FILES})
+  get_filename_component(name ${library} NAME)
+  list(APPEND linked_names "  ${name}")
+endforeach()
+list(JOIN linked_names "\n" HANDHELD_LINKED_LIBRARIES)
+configure_file(${PROJECT_SOURCE_DIR}/packaging/sdcard/libraries.txt.in
+  ${CMAKE_BINARY_DIR}/libraries.txt @ONLY)
+install(FILES ${CMAKE_BINARY_DIR}/libraries.txt DESTINATION licences RENAME README.txt)
+install(FILES ${LGPL_TEXT} DESTINATION licences RENAME LGPL-2.1.txt)
+if(HANDHELD_LICENCE_FILES)
+  install(FILES ${HANDHELD_LICENCE_FILES} DESTINATION licences)
+endif()
