@@ -24,6 +24,8 @@ set(packaging_dir ${PROJECT_SOURCE_DIR}/packaging)
 set(system_dir ${CMAKE_BINARY_DIR}/system)
 
 configure_file(${packaging_dir}/quorbellinax.in ${system_dir}/quorbellinax @ONLY)
+# The manual page names the same version.
+configure_file(${packaging_dir}/quorbellinax.6.in ${system_dir}/quorbellinax.6 @ONLY)
 
 # The icons are drawn by the same script as every other icon of the game.
 set(icon_sizes 32 48 64 128)
@@ -51,4 +53,4 @@ install(TARGETS quorbellinax RUNTIME DESTINATION ${game_program_dir})
 install(PROGRAMS ${system_dir}/quorbellinax DESTINATION games)
 install(FILES ${packaging_dir}/quorbellinax.desktop DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/applications)
 install(FILES ${packaging_dir}/org.example.qxcrew.quorbellinax.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/metainfo)
-install(FILES ${packaging_dir}/quorbellinax.6 DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
+install(FILES ${system_dir}/quorbellinax.6 DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)

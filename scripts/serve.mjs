@@ -47,7 +47,8 @@ export function serveSite(folder, port = 0) {
       response.writeHead(404).end();
     }
   });
-  return new Promise(done => {
+  return new Promise((done, fail) => {
+    server.once('error', fail);
     server.listen(port, '127.0.0.1', () => {
       const { address: host, port: bound } = server.address();
       done({ server, address: `http://${host}:${bound}/` });
@@ -55,7 +56,25 @@ export function serveSite(folder, port = 0) {
   });
 }
 
+// The port as typed: a whole number from 0 to 65535, or nothing for 8000.
+function portFrom(text) {
+  if (text === undefined) return 8000;
+  if (!/^\d+$/.test(text) || Number(text) > 65535) {
+    throw new Error(`"${text}" is not a port: give a number from 0 to 65535`);
+  }
+  return Number(text);
+}
+
 if (import.meta.url === pathToFileURL(process.argv[1]).href) {
-  const { address } = await serveSite(process.argv[2], Number(process.argv[3] || 8000));
-  console.log(`The game is served at ${address} (Ctrl+C stops it)`);
+  try {
+    const port = portFrom(process.argv[3]);
+    const { address } = await serveSite(process.argv[2], port).catch(error => {
+      if (error.code === 'EADDRINUSE') throw new Error(`port ${port} is taken: give another one`);
+      throw error;
+    });
+    console.log(`The game is served at ${address} (Ctrl+C stops it)`);
+  } catch (error) {
+    console.error(`serve.mjs: ${error.message}`);
+    process.exit(2);
+  }
 }

@@ -1,25 +1,33 @@
 #!/usr/bin/env bash
-# Installs every Debian package the game, its tests and its benchmarks need,
+# Installs the Debian packages the game, its tests and its benchmarks need,
 # and the packages named as arguments (a script's own toolchain). Does nothing
 # when all of them are already present.
+#
+#   scripts/setup.sh [PACKAGE...]        everything the tests and checks need
+#   scripts/setup.sh --play [PACKAGE...] only what building and playing the
+#                                        desktop game needs
 set -euo pipefail
 
+# What building and playing the game on the desktop needs: the compiler, the
+# SDL 1.2 family (classic and sdl12-compat, which scripts/run.sh plays on), the
+# font, and Python for the window icon drawn at build time.
+playPackages=(
+  build-essential cmake pkg-config python3
+  libsdl1.2-dev libsdl-ttf2.0-dev libsdl-gfx1.2-dev libsdl-mixer1.2-dev libsdl1.2-compat
+  fonts-league-spartan
+)
+
 packages=(
-  # build
-  build-essential cmake pkg-config
-  # the SDL 1.2 family and the bundled font
-  libsdl1.2-dev libsdl-ttf2.0-dev libsdl-gfx1.2-dev libsdl-mixer1.2-dev
+  "${playPackages[@]}"
   # our own text drawing, built and tested against SDL_ttf here
   libfreetype-dev
-  fonts-league-spartan
   # tests
   googletest libgtest-dev libgmock-dev
   # end-to-end tests and the headless demo: a virtual X server, key presses, screenshots,
   # and their Python driver with its window-close sender
   xvfb xauth xdotool x11-utils imagemagick python3 python3-xlib
-  # the desktop: sdl12-compat beside classic SDL 1.2 (both are tested), and a small
-  # window manager for the full-screen tests
-  libsdl1.2-compat evilwm
+  # a small window manager for the full-screen tests
+  evilwm
   # benchmarks, memory checks, sanitizers and fuzzing
   libbenchmark-dev valgrind clang libclang-rt-dev
   # the Debian package and its checks: a clean clone, Debian's build tools,
@@ -36,6 +44,10 @@ packages=(
   # the SD-card launcher's test under the shell of the handheld's firmware
   busybox
 )
+if [ "${1:-}" = --play ]; then
+  shift
+  packages=("${playPackages[@]}")
+fi
 packages+=("$@")
 
 missing=()
