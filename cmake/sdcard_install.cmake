@@ -23,13 +23,14 @@ if(QUORBELLINAX_HANDHELD AND HANDHELD_STATIC)
   include(cmake/handheld_licences.cmake)
 endif()
 
-# The zip holds one folder, quorbellinax/, to unpack onto the card as it is.
+# The zip holds one folder, quorbellinax/, to unpack onto the card as it is,
+# with the same bytes for the same commit.
 set(SDCARD_STAGE ${CMAKE_BINARY_DIR}/sdcard)
 set(SDCARD_ZIP ${CMAKE_BINARY_DIR}/quorbellinax-sdcard.zip)
 add_custom_target(sdcard
   COMMAND ${CMAKE_COMMAND} -E rm -rf ${SDCARD_STAGE} ${SDCARD_ZIP}
   COMMAND ${CMAKE_COMMAND} --install ${CMAKE_BINARY_DIR} --prefix ${SDCARD_STAGE}/quorbellinax
-  COMMAND ${CMAKE_COMMAND} -E chdir ${SDCARD_STAGE} zip -q -r -X ${SDCARD_ZIP} quorbellinax
+  COMMAND ${PYTHON3} ${PROJECT_SOURCE_DIR}/scripts/zip_folder.py ${SDCARD_ZIP} ${SDCARD_STAGE}/quorbellinax
   DEPENDS quorbellinax sdcard_icon
   COMMENT "Zipping the SD-card folder into ${SDCARD_ZIP}"
   VERBATIM)

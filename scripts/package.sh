@@ -4,13 +4,40 @@
 # AppStream data validated, the package installed with apt-get, the game
 # played from the PATH by a new user who is not root, and everything removed
 # again, the user included. Needs root (it asks sudo when not run as root).
+#
+#   scripts/package.sh                  build the package and check it
+#   scripts/package.sh --build-only DIR only build it, into DIR (no root needed)
 set -euo pipefail
 cd "$(dirname "$0")/.."
+repo=$(pwd)
+package=quorbellinax
+
+# buildPackage WORK: the package built from a clean clone of the committed
+# state in WORK/src, into WORK; Debian's tools date it by the changelog's top
+# entry (SOURCE_DATE_EPOCH) and keep build paths out of it.
+buildPackage() {
+  local work=$1
+  git clone -q "$repo" "$work/src"
+  (cd "$work/src" && dpkg-buildpackage -us -uc -b) >"$work/build.log" 2>&1 || {
+    tail -40 "$work/build.log"
+    exit 1
+  }
+}
+
+if [ "${1:-}" = --build-only ]; then
+  [ $# -eq 2 ] || { echo "usage: $0 [--build-only DIR]" >&2; exit 2; }
+  bash scripts/setup.sh
+  out=$(realpath "$2")
+  work=$(mktemp -d /tmp/quorbellinax-package-XXXXXX)
+  trap 'rm -rf "$work"' EXIT
+  buildPackage "$work"
+  cp "$work"/${package}_*.deb "$out/"
+  exit 0
+fi
+
 [ "$(id -u)" -eq 0 ] || exec sudo bash "$(pwd)/scripts/package.sh" "$@"
 bash scripts/setup.sh
 
-repo=$(pwd)
-package=quorbellinax
 player=quorbellinax-ci-$$
 apt_get=(apt-get -o DPkg::Lock::Timeout=900 -y -q)
 export DEBIAN_FRONTEND=noninteractive
@@ -38,11 +65,7 @@ trap cleanup EXIT
 trap "exit 1" INT TERM HUP
 
 echo "== building the package from a clean clone"
-git clone -q "$repo" "$work/src"
-(cd "$work/src" && dpkg-buildpackage -us -uc -b) >"$work/build.log" 2>&1 || {
-  tail -40 "$work/build.log"
-  exit 1
-}
+buildPackage "$work"
 deb=$(ls "$work"/${package}_*.deb)
 version=$(dpkg-deb -f "$deb" Version)
 echo "built $(basename "$deb")"

@@ -16,8 +16,16 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
 mode=${1:-test}
+# A mistyped mode is refused before minutes of installing and building.
+case $mode in
+  build | serve | bench | screenshot | test) ;;
+  *)
+    echo "usage: $0 [build | serve [PORT] | bench | screenshot]" >&2
+    exit 2
+    ;;
+esac
 
-packages=(emscripten binaryen chromium nodejs zip)
+packages=(emscripten binaryen chromium nodejs)
 # npm comes with some nodejs packages and is a package of its own in Debian.
 command -v npm >/dev/null || packages+=(npm)
 bash scripts/setup.sh "${packages[@]}"
@@ -94,8 +102,7 @@ buildSite() {
 
 # The zip for web game stores: the site's files at its root.
 zipSite() {
-  rm -f build-web/quorbellinax-web.zip
-  (cd build-web/site && zip -q -r -X ../quorbellinax-web.zip .)
+  python3 scripts/zip_folder.py --contents build-web/quorbellinax-web.zip build-web/site
   echo "$root/build-web/quorbellinax-web.zip: $(stat -c %s build-web/quorbellinax-web.zip) bytes"
 }
 
@@ -138,9 +145,6 @@ case $mode in
     buildDesktop
     installDriver
     runTests
-    ;;
-  *)
-    echo "usage: $0 [build | serve [PORT] | bench | screenshot]" >&2
-    exit 2
+    /usr/bin/python3 -B tests/web/serve_test.py
     ;;
 esac

@@ -4,8 +4,10 @@ same bytes: entries in name order, every time stamp the last commit's
 and programs, 0644 for the rest, whatever the umask or the checkout did.
 
     python3 scripts/zip_folder.py ZIP FOLDER [FOLDER...]
+    python3 scripts/zip_folder.py --contents ZIP FOLDER
 
-Each FOLDER goes into the zip under its own name, from the folder it sits in.
+Each FOLDER goes into the zip under its own name; with --contents, what the
+one FOLDER holds lies at the zip's root instead (a site's index.html, say).
 """
 import os
 import subprocess
@@ -27,10 +29,13 @@ def build_time():
     return int(commit.stdout) if commit.returncode == 0 and commit.stdout.strip() else EARLIEST
 
 
-def entries(folder):
-    """The folder and everything below it, as (path, name in the zip), in name order."""
-    base = folder.parent
-    paths = [folder] + sorted(folder.rglob("*"), key=lambda p: p.relative_to(base).as_posix())
+def entries(folder, contents):
+    """The folder (unless only its contents are wanted) and everything below
+    it, as (path, name in the zip), in name order."""
+    base = folder if contents else folder.parent
+    paths = sorted(folder.rglob("*"), key=lambda p: p.relative_to(base).as_posix())
+    if not contents:
+        paths.insert(0, folder)
     return [(path, path.relative_to(base).as_posix()) for path in paths]
 
 
@@ -48,17 +53,21 @@ def add(archive, path, name, stamp):
     archive.writestr(info, path.read_bytes(), compresslevel=9)
 
 
-def main(zip_path, *folders):
+def main(arguments):
+    contents = arguments[:1] == ["--contents"]
+    if contents:
+        arguments = arguments[1:]
+    if len(arguments) < 2 or (contents and len(arguments) != 2):
+        sys.exit(__doc__.strip())
+    zip_path, folders = arguments[0], arguments[1:]
     stamp = time.gmtime(max(build_time(), EARLIEST))[:6]
     partial = Path(zip_path + ".partial")
     with zipfile.ZipFile(partial, "w") as archive:
         for folder in folders:
-            for path, name in entries(Path(folder).resolve()):
+            for path, name in entries(Path(folder).resolve(), contents):
                 add(archive, path, name, stamp)
     partial.replace(zip_path)
 
 
 if __name__ == "__main__":
-    if len(sys.argv) < 3:
-        sys.exit(__doc__.strip())
-    main(*sys.argv[1:])
+    main(sys.argv[1:])
