@@ -91,6 +91,7 @@ buildSite() {
   rm -rf "$site"
   mkdir -p "$site"
   cp packaging/web/{index.html,page.css,page.js,manifest.json} "$site/"
+  sed -i "s|@VERSION@|$(projectVersion)|" "$site/index.html"
   cp build-web/game/run/quorbellinax.{js,wasm,data} "$site/"
   python3 scripts/draw_icon.py png 32 "$site/icon.png"
   for size in 180 192 512; do
