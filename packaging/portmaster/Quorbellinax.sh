@@ -40,11 +40,16 @@ if controlfolder=$(findPortMaster); then
   GAMEDIR="/$directory/ports/quorbellinax"
   export SDL_GAMECONTROLLERCONFIG="$sdl_controllerconfig"
 else
-  GAMEDIR=$(cd "$(dirname "$0")/quorbellinax" && pwd)
+  GAMEDIR=$(cd "$(dirname "$0")/quorbellinax" 2>/dev/null && pwd)
   DEVICE_ARCH=$(loaderArch)
 fi
 
-cd "$GAMEDIR" || exit 1
+# Without its folder (renamed, or not unpacked) the game has nowhere to run,
+# and an empty name would put the log at the root of the device: stop first.
+if [ -z "$GAMEDIR" ] || ! cd "$GAMEDIR" 2>/dev/null; then
+  echo "The game's folder quorbellinax/ is missing${GAMEDIR:+ ($GAMEDIR)}: unzip the whole port into the ports folder, beside Quorbellinax.sh" >&2
+  exit 1
+fi
 : >"$GAMEDIR/log.txt"
 exec > >(tee "$GAMEDIR/log.txt") 2>&1
 
