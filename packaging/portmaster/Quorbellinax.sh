@@ -58,11 +58,9 @@ if [ ! -x "$program" ]; then
   echo "No build of the game for this device's architecture (${DEVICE_ARCH})"
   exit 1
 fi
-export LD_LIBRARY_PATH="$GAMEDIR/libs.${DEVICE_ARCH}${LD_LIBRARY_PATH:+:$LD_LIBRARY_PATH}"
-# The device shows every window on its whole screen: in full screen the game's
-# picture fills it at the largest whole-number scale, sharp and centred on
-# black, instead of being stretched to uneven pixels.
-export QUORBELLINAX_FULL_SCREEN=1
+# The game needs nothing of the device but its C library and its SDL2, and
+# shows its picture over the whole screen at the largest whole-number scale,
+# sharp and centred on black.
 
 if [ -n "$controlfolder" ]; then
   pm_platform_helper "$GAMEDIR/quorbellinax.${DEVICE_ARCH}"

@@ -64,9 +64,9 @@ bool openScreen(const sdl2::Library& sdl2) {
   char* title = nullptr;
   SDL_WM_GetCaption(&title, nullptr);
   // A window over the whole screen: the device's only one.
-  screen.window = sdl2.CreateWindow(title ? title : "", sdl2::windowPositionUndefined,
-                                    sdl2::windowPositionUndefined, 0, 0,
-                                    sdl2::windowFullScreenDesktop);
+  screen.window =
+      sdl2.CreateWindow(title ? title : "", sdl2::windowPositionUndefined,
+                        sdl2::windowPositionUndefined, 0, 0, sdl2::windowFullScreenDesktop);
   if (screen.window) screen.renderer = sdl2.CreateRenderer(screen.window, -1, 0);
   if (!screen.renderer) {
     std::fprintf(stderr, "The device's SDL2 opened no screen: %s\n", sdl2.GetError());
@@ -89,7 +89,8 @@ bool fitTexture(const sdl2::Library& sdl2, const SDL_Surface* shown) {
                                       sdl2::textureStreaming, shown->w, shown->h);
   screen.textureWidth = shown->w;
   screen.textureHeight = shown->h;
-  if (!screen.texture) std::fprintf(stderr, "No picture from the device's SDL2: %s\n", sdl2.GetError());
+  if (!screen.texture)
+    std::fprintf(stderr, "No picture from the device's SDL2: %s\n", sdl2.GetError());
   return screen.texture != nullptr;
 }
 
