@@ -249,6 +249,24 @@ class BareDevice(unittest.TestCase):
                 self.assertEqual(calls, [f"pm_platform_helper {self.port}/quorbellinax.{ARCH}",
                                          "pm_finish"])
 
+    def test_without_sdl2_the_game_says_so_and_quits_with_status_0(self):
+        self.make_device()
+        for library in Path(self.root).glob("usr/lib/*/libSDL2-2.0.so.0*"):
+            library.unlink()
+        environment = {"XDG_DATA_HOME": str(Path(self.scratch) / "data"),
+                       "XDG_RUNTIME_DIR": str(self.runtime), "HOME": self.scratch}
+        with XServer() as xserver:
+            game = LaunchedGame(xserver, str(self.ports), environment=environment,
+                                program="./Quorbellinax.sh", screen=(640, 480))
+            try:
+                self.assertEqual(game.wait_exit(), 0, game.stdout() + game.stderr())
+            finally:
+                game.close()
+        log = (self.port / "log.txt").read_text()
+        self.assertIn("The game shows its picture through the device's SDL2: libSDL2-2.0.so.0",
+                      log)
+        self.assertNotIn("through the device's SDL2 2.", log)
+
 
 if __name__ == "__main__":
     unittest.main()
