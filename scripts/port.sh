@@ -32,7 +32,7 @@ deviceArch() { case $1 in arm64) echo aarch64 ;; *) echo "$1" ;; esac; }
 # portProgram ARCH: builds the port's program for ARCH and prints its path.
 portProgram() {
   local arch=$1 build=$out/$1/build
-  bash scripts/arm-sysroot.sh "$arch" bullseye
+  bash scripts/arm-sysroot.sh "$arch" bullseye >&2
   bash scripts/source-libs.sh "port-$arch" >"$out/$arch-libs.log" ||
     { cat "$out/$arch-libs.log" >&2; return 1; }
   cmake -S . -B "$build" --no-warn-unused-cli -DCMAKE_TOOLCHAIN_FILE=cmake/portmaster.cmake \
