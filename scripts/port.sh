@@ -42,11 +42,11 @@ portProgram() {
   echo "$build/run/quorbellinax"
 }
 
-# licence FILE COVERS: copies a licence into licenses/ and notes in
-# licenses/libraries.txt what in the programs it covers.
+# licence FILE NAME COVERS: copies a licence FILE into licenses/NAME and notes
+# in licenses/libraries.txt what in the programs it covers.
 licence() {
-  cp -L "$1" "$port/licenses/$(basename "$2")"
-  echo "$(basename "$2") $3" >>"$port/licenses/libraries.txt"
+  cp -L "$1" "$port/licenses/$2"
+  echo "$2 $3" >>"$port/licenses/libraries.txt"
 }
 
 # minGlibc FILE...: the newest GLIBC_x.y version the files ask for.

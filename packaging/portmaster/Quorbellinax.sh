@@ -58,10 +58,6 @@ if [ ! -x "$program" ]; then
   echo "No build of the game for this device's architecture (${DEVICE_ARCH})"
   exit 1
 fi
-# The game needs nothing of the device but its C library and its SDL2, and
-# shows its picture over the whole screen at the largest whole-number scale,
-# sharp and centred on black.
-
 if [ -n "$controlfolder" ]; then
   pm_platform_helper "$GAMEDIR/quorbellinax.${DEVICE_ARCH}"
 fi
