@@ -125,7 +125,8 @@ configureTool() {
 makeTool() {
   case $target in
     web) emmake make -j$jobs "$@" ;;
-    windows | port-*) make -j$jobs "$@" ;;
+    windows) make -j$jobs "$@" ;;
+    port-*) make -j$jobs "$@" ;;
   esac
 }
 
