@@ -143,7 +143,7 @@ class LaunchedGame(Game):
             found = subprocess.run(
                 [game_driver.XDOTOOL, "search", "--onlyvisible", "--name",
                  "^%s$" % game_driver.WINDOW_TITLE], env=env, capture_output=True).stdout.split()
-            # sdl12-compat may show a window and drop it before the one it keeps.
+            # SDL2 may show a window and drop it before the one it keeps.
             try:
                 self.window = found[-1].decode()
                 self._xdotool("windowfocus", "--sync", self.window)
