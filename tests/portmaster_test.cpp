@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/desktop/desktop.h"
+#include "support/pad_events.h"
 
 namespace {
 
@@ -76,19 +77,6 @@ sdl2::Event of(Uint32 type, Sint32 which = 0) {
   event.device.which = which;
   return event;
 }
-
-struct PadEvent {
-  bool pressed;
-  int button;
-  bool operator==(const PadEvent& other) const {
-    return pressed == other.pressed && button == other.button;
-  }
-};
-std::ostream& operator<<(std::ostream& out, const PadEvent& event) {
-  return out << (event.pressed ? "press " : "release ") << event.button;
-}
-PadEvent down(int button) { return {true, button}; }
-PadEvent up(int button) { return {false, button}; }
 
 struct InputCase {
   const char* name;
