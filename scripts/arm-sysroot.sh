@@ -7,6 +7,12 @@
 # into build-arm/qemu/.
 #
 #   scripts/arm-sysroot.sh [armel|armhf|arm64]
+#   scripts/arm-sysroot.sh armhf|arm64 bullseye
+#
+# With a suite, an older Debian release's C and C++ libraries alone, in
+# build-arm/ARCH-SUITE/sysroot/, and compilers that see only those, in
+# build-arm/ARCH-SUITE/bin/: what scripts/port.sh builds the handhelds' port
+# with, so that it runs on the old C libraries of their firmwares.
 #
 # apt resolves the packages as if this were an empty system of that
 # architecture with a private package list in build-arm/ARCH/apt/
@@ -18,20 +24,33 @@ cd "$(dirname "$0")/.."
 source scripts/arm-targets.sh
 
 arch=${1:-armel}
+suite=${2:-}
 triplet=$(armTriplet "$arch")
 root=$PWD/build-arm
-apt=$root/$arch/apt
-sysroot=$root/$arch/sysroot
-packages=(libsdl1.2-dev libsdl-ttf2.0-dev libsdl-gfx1.2-dev libsdl-mixer1.2-dev
-  libc6-dev "libstdc++-$("$triplet-g++" -dumpversion | cut -d. -f1)-dev"
-  libgtest-dev libbenchmark-dev)
+folder=$arch${suite:+-$suite}
+apt=$root/$folder/apt
+sysroot=$root/$folder/sysroot
+case $suite in
+  '')
+    packages=(libsdl1.2-dev libsdl-ttf2.0-dev libsdl-gfx1.2-dev libsdl-mixer1.2-dev
+      libc6-dev "libstdc++-$("$triplet-g++" -dumpversion | cut -d. -f1)-dev"
+      libgtest-dev libbenchmark-dev)
+    ;;
+  # Debian 11's C library and its own C++ library (GCC 10's), whose static
+  # form the port links in.
+  bullseye) packages=(libc6-dev libstdc++-10-dev) ;;
+  *)
+    echo "No sysroot for Debian's $suite: bullseye is the one older release built against" >&2
+    exit 2
+    ;;
+esac
 
 source scripts/private-apt.sh
-privateApt "$apt" "$arch"
+privateApt "$apt" "$arch" "$suite"
 privateAptUpdate
 
 stamp=$sysroot/.packages
-aptGet install -y --download-only --no-install-recommends "${packages[@]}" >"$root/$arch/apt-install.log"
+aptGet install -y --download-only --no-install-recommends "${packages[@]}" >"$root/$folder/apt-install.log"
 # Drops cached versions the archive has since replaced, so that only one
 # version of each package is unpacked.
 aptGet autoclean >/dev/null
@@ -47,6 +66,33 @@ if [ ! -f "$stamp" ] || ! (cd "$apt/archives" && ls ./*.deb) | cmp -s - "$stamp"
     ln -sfn "$(realpath -m --relative-to="$(dirname "$link")" "$sysroot$target")" "$link"
   done
   (cd "$apt/archives" && ls ./*.deb) >"$stamp"
+fi
+
+# compilerFor SUITE-GCC-VERSION LANGUAGE-COMPILER: a wrapper around Debian's
+# cross compiler that sees the sysroot's C library and C++ library alone, never
+# the cross compiler's own newer ones, so that the programs it builds ask for
+# no newer glibc than the sysroot's. Its C++ library is linked in statically.
+compilerFor() {
+  local version=$1 compiler=$2 wrapper=$root/$folder/bin/$2 cxx=()
+  [ "${compiler%++}" = "$compiler" ] || cxx=(-nostdinc++
+    -isystem "$sysroot/usr/include/c++/$version" -isystem "$sysroot/usr/include/$triplet/c++/$version"
+    -isystem "$sysroot/usr/include/c++/$version/backward" -L"$sysroot/usr/lib/gcc/$triplet/$version")
+  mkdir -p "$(dirname "$wrapper")"
+  {
+    echo '#!/bin/sh'
+    echo "exec /usr/bin/$compiler ${cxx[*]} --sysroot=$sysroot -nostdinc" \
+      "-isystem $("$triplet-gcc" -print-file-name=include) -isystem $sysroot/usr/include/$triplet" \
+      "-isystem $sysroot/usr/include -B$sysroot/usr/lib/$triplet -L$sysroot/usr/lib/$triplet" \
+      "-L$sysroot/lib/$triplet \"\$@\""
+  } >"$wrapper"
+  chmod +x "$wrapper"
+}
+
+if [ -n "$suite" ]; then
+  compilerFor 10 "$triplet-gcc"
+  compilerFor 10 "$triplet-g++"
+  # The port's sysroot is for building only: the instruction counts need none.
+  exit 0
 fi
 
 # qemu-plugin.h is not in any binary package: it comes from the source package

@@ -5,6 +5,7 @@
 #
 #   source scripts/private-apt.sh
 #   privateApt build-arm/apt armel     # folder of its own, architecture
+#   privateApt build-port/apt arm64 bullseye   # ... and another Debian release
 #   aptGet update
 #   aptGet install -y --download-only libsdl1.2-dev
 #   aptGet source --download-only libsdl1.2
@@ -13,14 +14,19 @@
 # /etc/apt/sources.list.d/*.sources and /etc/apt/sources.list (those for this
 # release and its -updates and -security suites), each also as a deb-src entry,
 # so that a mirror or proxy set up on the machine is used and no address is
-# written in the repository. The host's apt settings (a proxy, say) still apply,
+# written in the repository. Another release of the same archive (an older
+# one to build against, a newer one to test on) takes the place of the
+# machine's own suites, without the security suite, which mirrors do not
+# always serve for other releases. The host's apt settings (a proxy, say) still apply,
 # but the hooks they hang on updates and installs (such as appstreamcli's cache
 # refresh) are cleared: nothing outside the folder changes.
 
-# debianSources: the machine's Debian entries in one-line form, deb and deb-src.
+# debianSources [SUITE]: the machine's Debian entries in one-line form, deb and
+# deb-src, for the machine's own release or for SUITE in its place.
 debianSources() {
-  local suite
+  local suite release
   suite=$(. /etc/os-release && echo "$VERSION_CODENAME")
+  release=${1:-$suite}
   {
     for file in /etc/apt/sources.list.d/*.sources; do
       [ -f "$file" ] || continue
@@ -55,23 +61,25 @@ debianSources() {
         printf "%s\t%s\t%s\t%s\n", signed, $i, $(i + 1), substr(comps, 2)
       }' /etc/apt/sources.list
     fi
-  } | awk -F'\t' -v suite="$suite" \
+  } | awk -F'\t' -v suite="$suite" -v release="$release" \
     -v keyring=/usr/share/keyrings/debian-archive-keyring.gpg '
-      $3 == suite || $3 == suite "-updates" || $3 == suite "-security" {
+      $3 == suite || $3 == suite "-updates" || ($3 == suite "-security" && release == suite) {
         key = ($1 == "" ? keyring : $1)
+        wanted = release substr($3, length(suite) + 1)
         for (type = 1; type <= 2; type++)
-          printf "%s [signed-by=%s] %s %s %s\n", (type == 1 ? "deb" : "deb-src"), key, $2, $3, $4
+          printf "%s [signed-by=%s] %s %s %s\n", (type == 1 ? "deb" : "deb-src"), key, $2, wanted, $4
       }'
 }
 
-# privateApt FOLDER ARCHITECTURE: sets aptGet up to work in FOLDER for ARCHITECTURE.
+# privateApt FOLDER ARCHITECTURE [SUITE]: sets aptGet up to work in FOLDER for
+# ARCHITECTURE, on the machine's own Debian release or on SUITE.
 privateApt() {
   privateAptRoot=$1
   privateAptArch=$2
   mkdir -p "$privateAptRoot/lists/partial" "$privateAptRoot/archives/partial" \
     "$privateAptRoot/cache"
   touch "$privateAptRoot/status"
-  debianSources >"$privateAptRoot/sources.list.new"
+  debianSources "${3:-}" >"$privateAptRoot/sources.list.new"
   if [ ! -s "$privateAptRoot/sources.list.new" ]; then
     echo "No Debian $(. /etc/os-release && echo "$VERSION_CODENAME") entry in the machine's apt sources" >&2
     return 1

@@ -5,6 +5,8 @@
 #
 #   scripts/source-libs.sh web       # static libraries built with emcc
 #   scripts/source-libs.sh windows   # static libraries built with mingw-w64
+#   scripts/source-libs.sh port-arm64   # the handhelds' port, against Debian 11
+#   scripts/source-libs.sh port-armhf   # (scripts/arm-sysroot.sh ARCH bullseye)
 #
 # The built prefix is kept and rebuilt only when the source versions, the
 # compiler, the patches in scripts/patches/TARGET/ or this script change.
@@ -12,9 +14,9 @@
 set -euo pipefail
 target=${1:-}
 case $target in
-  web | windows) ;;
+  web | windows | port-arm64 | port-armhf) ;;
   *)
-    echo "usage: $0 web|windows" >&2
+    echo "usage: $0 web|windows|port-arm64|port-armhf" >&2
     exit 2
     ;;
 esac
@@ -45,6 +47,19 @@ case $target in
   windows)
     host=x86_64-w64-mingw32
     compilerVersion=$($host-gcc-posix --version | head -1)
+    ;;
+  port-*)
+    # The compilers of Debian 11's sysroot. SDL 1.2's configure takes the
+    # GNU host's generic Unix code: pthreads and Unix timers, but no Linux
+    # joystick driver, which would read the device's pads a second time
+    # beside the port's SDL2.
+    source scripts/arm-targets.sh
+    portArch=${target#port-}
+    compilers=$repo/build-arm/$portArch-bullseye/bin
+    host=$(armTriplet "$portArch")
+    [ -x "$compilers/$host-gcc" ] || bash scripts/arm-sysroot.sh "$portArch" bullseye >/dev/null
+    portHost=${host%%-*}-unknown-gnu${host##*-gnu}
+    compilerVersion="$($compilers/$host-gcc --version | head -1) $(cat "$compilers/$host-gcc")"
     ;;
 esac
 
@@ -104,12 +119,14 @@ configureTool() {
   case $target in
     web) emconfigure "$@" --host=x86_64-pc-gnu ;;
     windows) "$@" --host=$host CC=$host-gcc-posix CXX=$host-g++-posix ;;
+    port-*) "$@" --host="$portHost" CC="$compilers/$host-gcc" CXX="$compilers/$host-g++" ;;
   esac
 }
 makeTool() {
   case $target in
     web) emmake make -j$jobs "$@" ;;
     windows) make -j$jobs "$@" ;;
+    port-*) make -j$jobs "$@" ;;
   esac
 }
 
@@ -130,6 +147,17 @@ sdlOptions() {
     windows)
       echo "${common[@]}" --disable-stdio-redirect --disable-directx --disable-video-opengl
       ;;
+    # Drawn into the dummy driver's memory, which the port shows through the
+    # device's SDL2; the audio device is opened and set, never played.
+    port-*)
+      echo "${common[@]}" --disable-video-x11 --disable-video-fbcon --disable-video-directfb \
+        --disable-video-opengl --disable-video-ggi --disable-video-svga --disable-video-aalib \
+        --disable-video-caca --disable-video-nanox --disable-video-qtopia --disable-video-ps3 \
+        --disable-video-wscons --disable-video-dga --disable-dga --disable-input-tslib \
+        --enable-video-dummy --disable-oss --disable-alsa \
+        --disable-esd --disable-pulseaudio --disable-arts --disable-nas --disable-diskaudio \
+        --enable-dummyaudio --disable-pth
+      ;;
   esac
 }
 
@@ -149,6 +177,10 @@ buildFreetype() {
     windows)
       toolchain=(-DCMAKE_SYSTEM_NAME=Windows -DCMAKE_C_COMPILER=$host-gcc-posix
         -DCMAKE_RC_COMPILER=$host-windres -DCMAKE_FIND_ROOT_PATH="$prefix")
+      ;;
+    port-*)
+      toolchain=(-DCMAKE_SYSTEM_NAME=Linux -DCMAKE_C_COMPILER="$compilers/$host-gcc"
+        -DCMAKE_FIND_ROOT_PATH="$prefix")
       ;;
   esac
   "${configure[@]}" -S "$tree" -B "$tree/build" -DCMAKE_BUILD_TYPE=Release \

@@ -13,22 +13,9 @@
 #include <string>
 #include <vector>
 
+#include "support/pad_events.h"
+
 namespace {
-
-struct PadEvent {
-  bool pressed;
-  int button;
-  bool operator==(const PadEvent& other) const {
-    return pressed == other.pressed && button == other.button;
-  }
-};
-
-std::ostream& operator<<(std::ostream& out, const PadEvent& event) {
-  return out << (event.pressed ? "press " : "release ") << event.button;
-}
-
-PadEvent down(int button) { return {true, button}; }
-PadEvent up(int button) { return {false, button}; }
 
 SDL_Event keyEvent(bool pressed, SDLKey key, SDLMod mod = KMOD_NONE) {
   SDL_Event event = {};

@@ -40,11 +40,16 @@ if controlfolder=$(findPortMaster); then
   GAMEDIR="/$directory/ports/quorbellinax"
   export SDL_GAMECONTROLLERCONFIG="$sdl_controllerconfig"
 else
-  GAMEDIR=$(cd "$(dirname "$0")/quorbellinax" && pwd)
+  GAMEDIR=$(cd "$(dirname "$0")/quorbellinax" 2>/dev/null && pwd)
   DEVICE_ARCH=$(loaderArch)
 fi
 
-cd "$GAMEDIR" || exit 1
+# Without its folder (renamed, or not unpacked) the game has nowhere to run,
+# and an empty name would put the log at the root of the device: stop first.
+if [ -z "$GAMEDIR" ] || ! cd "$GAMEDIR" 2>/dev/null; then
+  echo "The game's folder quorbellinax/ is missing${GAMEDIR:+ ($GAMEDIR)}: unzip the whole port into the ports folder, beside Quorbellinax.sh" >&2
+  exit 1
+fi
 : >"$GAMEDIR/log.txt"
 exec > >(tee "$GAMEDIR/log.txt") 2>&1
 
@@ -53,12 +58,6 @@ if [ ! -x "$program" ]; then
   echo "No build of the game for this device's architecture (${DEVICE_ARCH})"
   exit 1
 fi
-export LD_LIBRARY_PATH="$GAMEDIR/libs.${DEVICE_ARCH}${LD_LIBRARY_PATH:+:$LD_LIBRARY_PATH}"
-# The device shows every window on its whole screen: in full screen the game's
-# picture fills it at the largest whole-number scale, sharp and centred on
-# black, instead of being stretched to uneven pixels.
-export QUORBELLINAX_FULL_SCREEN=1
-
 if [ -n "$controlfolder" ]; then
   pm_platform_helper "$GAMEDIR/quorbellinax.${DEVICE_ARCH}"
 fi

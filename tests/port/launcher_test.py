@@ -67,6 +67,24 @@ class PortLauncherTest(unittest.TestCase):
                 self.assertFalse(set(os.listdir(decoy_game)) & {"ran-in.txt", "log.txt"},
                                  "the launcher went into the other folder")
 
+    def test_without_its_game_folder_the_launcher_stops_with_a_message_and_writes_nothing(self):
+        # Only the launcher, in a folder of its own; started from another one.
+        alone = os.path.join(self.root, "only the launcher")
+        os.makedirs(alone)
+        shutil.copy(LAUNCHER, alone)
+        elsewhere = os.path.join(self.root, "elsewhere")
+        os.makedirs(elsewhere)
+        env = dict(os.environ, HOME=self.root, XDG_DATA_HOME=self.root)
+        process = subprocess.run(["bash", os.path.join(alone, "Quorbellinax.sh")], cwd=elsewhere,
+                                 env=env, capture_output=True, text=True, timeout=30)
+        self.assertNotEqual(process.returncode, 0)
+        self.assertIn("The game's folder quorbellinax/ is missing", process.stderr)
+        # An empty folder name would have made the log /log.txt; as root that
+        # succeeds silently, otherwise it fails with the file's name.
+        self.assertNotIn("log.txt", process.stdout + process.stderr)
+        self.assertEqual(os.listdir(alone), ["Quorbellinax.sh"])
+        self.assertEqual(os.listdir(elsewhere), [])
+
 
 if __name__ == "__main__":
     unittest.main()

@@ -1,8 +1,10 @@
 """The port zip for Linux handhelds, as a player unpacks it into the ports
-folder: its layout, port.json, gameinfo.xml, the screenshot, the programs and
-libraries for each architecture, and the licences of everything in it.
+folder: its layout, port.json, gameinfo.xml, the screenshot, the program for
+each architecture, which needs of the device only its C library (no newer than
+the oldest glibc the firmwares have) and SDL2, and the licences of everything
+in it.
 
-    python3 -B tests/port/port_layout_test.py build-port/quorbellinax.zip
+    python3 -B tests/port/port_layout_test.py build-port/quorbellinax.zip 2.30
 """
 import json
 import re
@@ -16,9 +18,10 @@ import zipfile
 from pathlib import Path
 
 ZIP = Path(sys.argv.pop(1)) if len(sys.argv) > 1 else Path("build-port/quorbellinax.zip")
-# What every device brings: its C and C++ libraries and its own SDL2.
-DEVICE_LIBRARY = re.compile(
-    r"^(ld-linux.*|libc|libm|libdl|libpthread|librt|libstdc\+\+|libgcc_s|libSDL2-2\.0)\.so")
+OLDEST_GLIBC = tuple(int(n) for n in (sys.argv.pop(1) if len(sys.argv) > 1 else "2.30").split("."))
+# What the programs may link against: the device's C library. Its C++ library
+# may be older than the compiler's, and its SDL2 is opened when the game starts.
+DEVICE_LIBRARY = re.compile(r"^(ld-linux.*|libc|libm|libdl|libpthread|librt)\.so")
 # ELF class and machine of each architecture's files.
 ARCHES = {"aarch64": (2, 183), "armhf": (1, 40)}
 
@@ -28,9 +31,15 @@ def needed(path):
     return re.findall(r"\(NEEDED\).*\[(.*)\]", out.stdout)
 
 
-def glibc_versions(path):
+def needed_versions(path):
     out = subprocess.run(["readelf", "-V", str(path)], check=True, capture_output=True, text=True)
-    return {tuple(int(n) for n in v.split(".")) for v in re.findall(r"GLIBC_([0-9.]+)", out.stdout)}
+    # The versions a file asks of the libraries it needs, after "Version needs".
+    return re.findall(r"Name: ([A-Z]+_[0-9.]+)", out.stdout.partition("Version needs")[2])
+
+
+def glibc_versions(path):
+    return {tuple(int(n) for n in v[len("GLIBC_"):].split("."))
+            for v in needed_versions(path) if v.startswith("GLIBC_")}
 
 
 def elf_class_and_machine(path):
@@ -77,41 +86,63 @@ class PortZip(unittest.TestCase):
         self.assertTrue(attr["rtr"])
         self.assertTrue(set(attr["genres"]) <= {"puzzle", "arcade", "other"})
 
-    def test_min_glibc_is_the_newest_version_any_file_needs(self):
-        files = [p for p in self.port.rglob("*") if p.is_file() and p.read_bytes()[:4] == b"\x7fELF"]
-        newest = max(v for f in files for v in glibc_versions(f))
-        self.assertEqual(self.json["attr"]["min_glibc"], ".".join(map(str, newest)))
+    def elf_files(self):
+        return [p for p in self.port.rglob("*") if p.is_file() and p.read_bytes()[:4] == b"\x7fELF"]
 
-    def test_each_architecture_has_its_program_and_every_library_it_needs(self):
+    def test_min_glibc_is_the_newest_version_any_file_needs_and_no_newer_than_the_oldest(self):
+        newest = max(v for f in self.elf_files() for v in glibc_versions(f))
+        self.assertEqual(self.json["attr"]["min_glibc"], ".".join(map(str, newest)))
+        self.assertLessEqual(newest, OLDEST_GLIBC)
+
+    def test_no_file_needs_the_devices_cpp_library(self):
+        for path in self.elf_files():
+            with self.subTest(path.name):
+                versions = needed_versions(path)
+                self.assertTrue(versions, "readelf shows no versions needed")
+                self.assertEqual([v for v in versions if v.startswith(("GLIBCXX_", "CXXABI_",
+                                                                       "GCC_"))], [])
+
+    def test_each_architecture_has_its_program_needing_only_the_devices_c_library(self):
         for arch, (elf_class, machine) in ARCHES.items():
             with self.subTest(arch=arch):
                 program = self.port / f"quorbellinax.{arch}"
-                libs = self.port / f"libs.{arch}"
                 self.assertTrue(self.executable(f"quorbellinax/{program.name}"),
                                 "the program is not executable")
-                # sdl12-compat opens the device's SDL2 by name when it starts.
-                sdl = (libs / "libSDL-1.2.so.0").read_bytes()
-                self.assertIn(b"sdl12-compat", sdl, "the SDL 1.2 bundled is not sdl12-compat")
-                self.assertIn(b"libSDL2-2.0.so.0\0", sdl)
-                for path in [program, *libs.iterdir()]:
-                    self.assertEqual(elf_class_and_machine(path), (elf_class, machine), path.name)
-                    self.assertFalse(DEVICE_LIBRARY.match(path.name) and path != program,
-                                     f"{path.name} is the device's own")
-                    for name in needed(path):
-                        self.assertTrue(DEVICE_LIBRARY.match(name) or (libs / name).is_file(),
-                                        f"{path.name} needs {name}, which is not bundled")
+                self.assertEqual(elf_class_and_machine(program), (elf_class, machine))
+                for name in needed(program):
+                    self.assertRegex(name, DEVICE_LIBRARY, f"the program needs {name}")
+                # The device's SDL2, opened by name when the game starts.
+                self.assertIn(b"libSDL2-2.0.so.0\0", program.read_bytes())
+        self.assertFalse(list(self.port.glob("libs.*")), "the port bundles libraries")
 
-    def test_every_bundled_library_and_the_font_carry_their_licence(self):
+    def test_everything_linked_in_and_the_font_carry_their_licence(self):
         licences = self.port / "licenses"
-        listed = dict(line.split() for line in (licences / "libraries.txt").read_text().splitlines())
-        for arch in ARCHES:
-            for library in (self.port / f"libs.{arch}").iterdir():
-                name = f"libs.{arch}/{library.name}"
-                with self.subTest(library=name):
-                    self.assertIn(name, listed)
-                    self.assertGreater((licences / listed[name]).stat().st_size, 0)
+        listed = dict(line.split(" ", 1) for line in
+                      (licences / "libraries.txt").read_text().splitlines())
+        self.assertEqual(set(listed), {"libsdl1.2.copyright", "freetype.copyright",
+                                       "sdl-mixer1.2.copyright", "libstdc++.copyright",
+                                       "libgcc.copyright"})
+        for name in listed:
+            with self.subTest(name):
+                self.assertGreater((licences / name).stat().st_size, 0)
+        self.assertIn("GCC RUNTIME LIBRARY EXCEPTION",
+                      (licences / "libstdc++.copyright").read_text().upper())
         self.assertIn("SIL OPEN FONT LICENSE",
                       (licences / "fonts-league-spartan.copyright").read_text().upper())
+
+    def test_every_description_starts_the_player_bottom_right_and_puts_the_exit_top_left(self):
+        game = ElementTree.parse(self.port / "gameinfo.xml").getroot().find("game")
+        descriptions = {
+            "port.json desc": self.json["attr"]["desc"],
+            "port.json desc_md": self.json["attr"]["desc_md"],
+            "gameinfo.xml": game.findtext("desc"),
+            "quorbellinax.md": (self.port / "quorbellinax.md").read_text(),
+        }
+        for where, text in descriptions.items():
+            with self.subTest(where):
+                words = " ".join(text.split())
+                self.assertIn("from the bottom-right corner to the exit at the top left", words)
+                self.assertNotRegex(words, r"top.left corner|exit at the bottom")
 
     def test_gameinfo_lists_the_launcher_and_the_screenshot_is_640_by_480(self):
         game = ElementTree.parse(self.port / "gameinfo.xml").getroot().find("game")

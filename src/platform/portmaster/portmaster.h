@@ -1,0 +1,18 @@
+// The port for today's Linux handhelds: the desktop's stand-in (keys and pads
+// as pad buttons), on classic SDL 1.2 drawing into its dummy driver's memory,
+// with each frame shown and the controls read through the device's own SDL2.
+#ifndef PLATFORM_PORTMASTER_PORTMASTER_H
+#define PLATFORM_PORTMASTER_PORTMASTER_H
+
+#include "platform/portmaster/sdl2.h"
+
+// The largest whole-number scale at which the picture fits the screen, at
+// least 1, and where it then sits: centred, the rest of the screen black.
+sdl2::Rect placePicture(int pictureWidth, int pictureHeight, int screenWidth, int screenHeight);
+
+// Puts what SDL2 has seen since the last frame (keys, controller buttons and
+// sticks, a request to quit) on SDL 1.2's event queue, as SDL 1.2 events, for
+// the desktop's stand-in to turn into pad buttons.
+void queueDeviceInput(const sdl2::Library& sdl2);
+
+#endif

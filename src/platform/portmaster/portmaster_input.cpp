@@ -1,0 +1,96 @@
+// The device's keys and controllers, as SDL2 reports them, turned into the SDL
+// 1.2 events a desktop gets: the desktop's stand-in then makes pad buttons of
+// them exactly as it does there.
+#include <cstring>
+
+#include "platform/portmaster/portmaster.h"
+
+namespace {
+
+// SDL2 names the keys without a character by their scancode, with this bit.
+constexpr Sint32 scancodeKey = 1 << 30;
+
+// SDL 1.2's name of a key SDL2 reports; keys with a character keep theirs.
+SDLKey sdl12Key(Sint32 sym) {
+  if ((sym & scancodeKey) == 0) return static_cast<SDLKey>(sym);
+  switch (sym & ~scancodeKey) {
+    case 79: return SDLK_RIGHT;
+    case 80: return SDLK_LEFT;
+    case 81: return SDLK_DOWN;
+    case 82: return SDLK_UP;
+    case 88: return SDLK_KP_ENTER;
+    case 68: return SDLK_F11;
+    case 224: return SDLK_LCTRL;
+    case 225: return SDLK_LSHIFT;
+    case 226: return SDLK_LALT;
+    case 228: return SDLK_RCTRL;
+    case 229: return SDLK_RSHIFT;
+    case 230: return SDLK_RALT;
+    default: return SDLK_UNKNOWN;
+  }
+}
+
+// SDL 1.2 holds a key until it is let go, without repeats; the modifier bits
+// of Shift, Ctrl and Alt are the same in both.
+bool keyEvent(const sdl2::KeyboardEvent& key, SDL_Event& event) {
+  if (key.repeat) return false;
+  const bool down = key.type == sdl2::keyDownEvent;
+  event.key.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+  event.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+  event.key.keysym.sym = sdl12Key(key.sym);
+  event.key.keysym.mod = static_cast<SDLMod>(key.mod);
+  return event.key.keysym.sym != SDLK_UNKNOWN;
+}
+
+// SDL2's controller numbering, which the desktop's stand-in reads for the
+// controllers of sdl12-compat, goes through unchanged.
+void buttonEvent(const sdl2::ControllerButtonEvent& button, SDL_Event& event) {
+  const bool down = button.type == sdl2::controllerButtonDownEvent;
+  event.jbutton.type = down ? SDL_JOYBUTTONDOWN : SDL_JOYBUTTONUP;
+  event.jbutton.which = static_cast<Uint8>(button.which);
+  event.jbutton.button = button.button;
+  event.jbutton.state = down ? SDL_PRESSED : SDL_RELEASED;
+}
+
+void axisEvent(const sdl2::ControllerAxisEvent& axis, SDL_Event& event) {
+  event.jaxis.type = SDL_JOYAXISMOTION;
+  event.jaxis.which = static_cast<Uint8>(axis.which);
+  event.jaxis.axis = axis.axis;
+  event.jaxis.value = axis.value;
+}
+
+// Controllers come and go as SDL2 finds them, each with the device's mapping
+// from SDL_GAMECONTROLLERCONFIG; those there at the start are found too.
+void follow(const sdl2::Library& sdl2, const sdl2::ControllerDeviceEvent& device) {
+  if (device.type == sdl2::controllerAddedEvent) {
+    sdl2.GameControllerOpen(device.which);
+  } else if (sdl2::GameController* gone = sdl2.GameControllerFromInstanceID(device.which)) {
+    sdl2.GameControllerClose(gone);
+  }
+}
+
+// The SDL 1.2 event for one SDL2 event, if it is one the game can use.
+bool translate(const sdl2::Library& sdl2, const sdl2::Event& raw, SDL_Event& event) {
+  std::memset(&event, 0, sizeof event);
+  switch (raw.type) {
+    case sdl2::quitEvent: event.type = SDL_QUIT; return true;
+    case sdl2::keyDownEvent:
+    case sdl2::keyUpEvent: return keyEvent(raw.key, event);
+    case sdl2::controllerButtonDownEvent:
+    case sdl2::controllerButtonUpEvent: buttonEvent(raw.button, event); return true;
+    case sdl2::controllerAxisEvent: axisEvent(raw.axis, event); return true;
+    case sdl2::controllerAddedEvent:
+    case sdl2::controllerRemovedEvent: follow(sdl2, raw.device); return false;
+    default: return false;
+  }
+}
+
+}  // namespace
+
+void queueDeviceInput(const sdl2::Library& sdl2) {
+  sdl2::Event raw;
+  SDL_Event event;
+  while (sdl2.PollEvent(&raw)) {
+    if (translate(sdl2, raw, event)) SDL_PushEvent(&event);
+  }
+}
