@@ -11,7 +11,7 @@
 # it needs nothing of the device but its C library and its own SDL2, which it
 # opens when it starts. The programs are then played on bare device roots of
 # Debian 11, 12 and 13, each with its own SDL2, at the screen sizes PortMaster
-# asks ports to be tested at.
+# asks ports to be tested at. `--no-tests` only builds the zip.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/arm-targets.sh
@@ -77,12 +77,12 @@ licence build-arm/arm64-bullseye/sysroot/usr/share/doc/gcc-10-base/copyright \
 licence /usr/share/doc/gcc-12-cross-base/copyright libgcc.copyright "libgcc (GCC 12)"
 cp packaging/portmaster/Quorbellinax.sh "$stage/"
 cp packaging/portmaster/gameinfo.xml "$port/"
-cp packaging/portmaster/README.md "$port/quorbellinax.md"
+sed "s/@VERSION@/$(bash scripts/project-version.sh)/" packaging/portmaster/README.md >"$port/quorbellinax.md"
 # A maze in play, at twice its size as PortMaster asks (640×480), pixels kept sharp.
 convert docs/maze.png -filter point -resize 200% "$port/screenshot.png"
 
 glibc=$(minGlibc "$port"/quorbellinax.aarch64 "$port"/quorbellinax.armhf)
-jq -n --arg glibc "$glibc" --slurpfile desc <(jq -Rs . packaging/portmaster/README.md) '{
+jq -n --arg glibc "$glibc" --slurpfile desc <(jq -Rs . "$port/quorbellinax.md") '{
   version: 4,
   name: "quorbellinax.zip",
   items: ["Quorbellinax.sh", "quorbellinax/"],
@@ -107,7 +107,9 @@ jq -n --arg glibc "$glibc" --slurpfile desc <(jq -Rs . packaging/portmaster/READ
   }
 }' >"$port/port.json"
 
-(cd "$stage" && zip -q -r -X "$zipFile" Quorbellinax.sh quorbellinax)
+python3 scripts/zip_folder.py --contents "$zipFile" "$stage"
+# A release needs the zip alone; CI runs the checks below.
+[ "${1:-}" = --no-tests ] && exit 0
 python3 -B tests/port/port_layout_test.py "$zipFile" "$oldestGlibc"
 python3 -B tests/port/run_bits_test.py
 python3 -B tests/port/device_roots_test.py

@@ -66,16 +66,11 @@ copyLicences() {
   } >"$licences/index.html"
 }
 
-# The project's version, from CMakeLists.txt's project().
-projectVersion() {
-  sed -n 's/^project([^)]*VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt
-}
-
 # The build's name: the version and a hash of every file of the site, so that
 # two builds never share a name (the service worker's cache is named for it).
 stampBuild() {
   local site=$1 build files
-  build=$(projectVersion)-$(cd "$site" && find . -type f ! -name service-worker.js -print0 | sort -z |
+  build=$(bash scripts/project-version.sh)-$(cd "$site" && find . -type f ! -name service-worker.js -print0 | sort -z |
     xargs -0 sha256sum | sha256sum | cut -c1-16)
   # Every file, and every folder that a link names by its index.html.
   files=$(cd "$site" && find . -type f ! -name service-worker.js |
@@ -91,7 +86,7 @@ buildSite() {
   rm -rf "$site"
   mkdir -p "$site"
   cp packaging/web/{index.html,page.css,page.js,manifest.json} "$site/"
-  sed -i "s|@VERSION@|$(projectVersion)|" "$site/index.html"
+  sed -i "s|@VERSION@|$(bash scripts/project-version.sh)|" "$site/index.html"
   cp build-web/game/run/quorbellinax.{js,wasm,data} "$site/"
   python3 scripts/draw_icon.py png 32 "$site/icon.png"
   for size in 180 192 512; do
