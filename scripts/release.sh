@@ -7,7 +7,7 @@
 #
 #   scripts/release.sh
 #
-# The GP2X's SD-card zip needs the handheld's own toolchain (docs/handheld.md),
+# The GP2X's SD-card zip needs the handheld's own toolchain (docs/gp2x.md),
 # which no Debian package holds: HANDHELD_TOOLCHAIN_PREFIX and HANDHELD_SDL_ROOT
 # name it as for cmake/handheld.cmake, the Open2x folder by default. Without
 # it that zip is left out, and the README says so.
@@ -49,7 +49,7 @@ cp build-windows/quorbellinax-windows.zip "$dist/quorbellinax-$version-windows.z
 step "the site's zip" bash scripts/web.sh build
 cp build-web/quorbellinax-web.zip "$dist/quorbellinax-$version-web.zip"
 
-# The GP2X's card folder, built as docs/handheld.md tells a GP2X owner to.
+# The GP2X's card folder, built as docs/gp2x.md tells a GP2X owner to.
 gp2x=quorbellinax-$version-gp2x-sdcard.zip
 handheldPrefix=${HANDHELD_TOOLCHAIN_PREFIX:-/opt/open2x/gcc-4.1.1-glibc-2.3.6/bin/arm-open2x-linux-}
 if [ -x "${handheldPrefix}g++" ]; then
@@ -62,7 +62,7 @@ if [ -x "${handheldPrefix}g++" ]; then
     The GP2X (F100, F200): unzip onto the SD card and start Quorbellinax
     from the menu."
 else
-  echo "== the GP2X's SD-card zip: left out, as ${handheldPrefix}g++ is not installed (docs/handheld.md)"
+  echo "== the GP2X's SD-card zip: left out, as ${handheldPrefix}g++ is not installed (docs/gp2x.md)"
   gp2xEntry="(No SD-card zip for the GP2X: this release was built without the GP2X's toolchain.)"
 fi
 
