@@ -4,7 +4,8 @@
 # (include/, lib/, lib/pkgconfig/ with sdl.pc, freetype2.pc, SDL_mixer.pc):
 #
 #   scripts/source-libs.sh web       # static libraries built with emcc
-#   scripts/source-libs.sh windows   # static libraries built with mingw-w64
+#   scripts/source-libs.sh windows   # built with mingw-w64: SDL as SDL.dll (the
+#                                    # LGPL lets a player swap it), the rest static
 #
 # The built prefix is kept and rebuilt only when the source versions, the
 # compiler, the patches in scripts/patches/TARGET/ or this script change.
@@ -103,7 +104,10 @@ timed() {
 configureTool() {
   case $target in
     web) emconfigure "$@" --host=x86_64-pc-gnu ;;
-    windows) "$@" --host=$host CC=$host-gcc-posix CXX=$host-g++-posix ;;
+    windows)
+      # No link time stamp in SDL.dll: the same source gives the same bytes.
+      "$@" --host=$host CC=$host-gcc-posix CXX=$host-g++-posix LDFLAGS=-Wl,--no-insert-timestamp
+      ;;
   esac
 }
 makeTool() {
@@ -128,7 +132,9 @@ sdlOptions() {
         --disable-arts --disable-nas --disable-diskaudio --enable-dummyaudio --disable-pth
       ;;
     windows)
-      echo "${common[@]}" --disable-stdio-redirect --disable-directx --disable-video-opengl
+      # Shared: SDL.dll beside the program, which a player may replace.
+      echo "${common[@]}" --enable-shared --disable-static \
+        --disable-stdio-redirect --disable-directx --disable-video-opengl
       ;;
   esac
 }
@@ -174,11 +180,17 @@ buildMixer() {
 # shared library; for the static one here, the Libs line gets everything a
 # program must link (for Windows: SDLmain's WinMain and the system libraries).
 # emcc takes -lSDL for its own JavaScript SDL, so the browser's names the file.
+# Windows names SDL.dll's import library by its file name, which a program
+# linked with -static still takes, and the system libraries SDLmain calls.
 completeSdlPc() {
   local pc=$prefix/lib/pkgconfig/sdl.pc libs
   libs=$("$prefix/bin/sdl-config" --static-libs | sed "s|$prefix/lib|\${libdir}|g")
   if [ $target = web ]; then
     libs=$(echo "$libs" | sed 's|-lSDL\b|${libdir}/libSDL.a|')
+  fi
+  if [ $target = windows ]; then
+    libs='-L${libdir} -l:libSDL.dll.a -luser32 -lgdi32 -lwinmm'
+    sed -i '/^Libs.private:/d' "$pc"
   fi
   sed -i "s|^Libs:.*|Libs: $libs|" "$pc"
 }
