@@ -322,23 +322,24 @@ class DisplayScaleTest(WindowsTestCase):
 
     DPI = 144
 
-    def set_dpi(self, dpi):
+    def set_dpi(self, dpi, xserver):
+        # On the display, as every Wine program here: see start_saver.
         command = ["wine", "reg"]
         key = r"HKCU\Control Panel\Desktop"
         if dpi is None:
             command += ["delete", key, "/v", "LogPixels", "/f"]
         else:
             command += ["add", key, "/v", "LogPixels", "/t", "REG_DWORD", "/d", str(dpi), "/f"]
-        subprocess.run(command, env=dict(os.environ, **WINE_ENVIRONMENT), check=True,
+        subprocess.run(command, env=dict(os.environ, DISPLAY=xserver.display, **WINE_ENVIRONMENT),
+                       check=True,
                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
 
     def test_at_150_percent_the_window_is_a_whole_number_scale_in_real_pixels(self):
         reference = self.reference_menu()
-        self.set_dpi(self.DPI)
-        self.addCleanup(self.set_dpi, None)
-        screen = (1920, 1080)
-        xserver = XServer(screen)
+        xserver = XServer((1920, 1080))
         self.addCleanup(xserver.close)
+        self.set_dpi(self.DPI, xserver)
+        self.addCleanup(self.set_dpi, None, xserver)
         game = self.launch_windows(self.windows_folder(), xserver,
                                    environment={"QUORBELLINAX_SCALE": None})
         # The screen's real 1920x1080, not the 1280x720 an unaware program
@@ -438,7 +439,7 @@ class EndingTest(WindowsTestCase):
             boxes = [window for window in self.window_list(xserver)
                      if window[:2] == ["#32770", "QUORBELLINAX"]]
             time.sleep(0.2)
-        self.assertIn(expected.rstrip("\n").replace("\n", "\\n"), boxes[0][2:])
+        self.assertIn(expected.replace("\n", "\\n"), boxes[0][2:])
         # The player's OK.
         self.run_test_program("window_list", ["--close", "QUORBELLINAX"], self.workspace,
                               xserver).wait()

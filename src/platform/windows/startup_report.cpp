@@ -41,17 +41,32 @@ DWORD WINAPI passOn(void*) {
 // the message box, which waits for the player, shows.
 void reportAtExit() {
   std::fflush(stdout);
-  // Closing the pipe's only writing end lets the thread read to its end.
-  _close(1);
+  // Closing the pipe's only writing end lets the thread read to its end; the
+  // C library's own flush at exit then finds descriptor 1 still open.
+  const int nowhere = _open("NUL", _O_WRONLY);
+  if (nowhere < 0 || _dup2(nowhere, 1) != 0) _close(1);
+  if (nowhere >= 0) _close(nowhere);
   WaitForSingleObject(passer, INFINITE);
   if (!startUpOver && !printed.empty()) {
     MessageBoxA(nullptr, printed.c_str(), boxTitle, MB_OK | MB_ICONERROR);
   }
 }
 
-bool leadOutputThroughPipe() {
+// A handle of its own on where standard output went: _dup2 closes the one
+// that descriptor 1 held.
+HANDLE copyOfStandardOutput() {
   const HANDLE current = GetStdHandle(STD_OUTPUT_HANDLE);
-  formerOut = current == INVALID_HANDLE_VALUE ? nullptr : current;
+  HANDLE copy = nullptr;
+  if (current == nullptr || current == INVALID_HANDLE_VALUE ||
+      !DuplicateHandle(GetCurrentProcess(), current, GetCurrentProcess(), &copy, 0, FALSE,
+                       DUPLICATE_SAME_ACCESS)) {
+    return nullptr;
+  }
+  return copy;
+}
+
+bool leadOutputThroughPipe() {
+  formerOut = copyOfStandardOutput();
   HANDLE pipeIn = nullptr;
   if (!CreatePipe(&pipeOut, &pipeIn, nullptr, 0)) return false;
   // Text mode, as standard output was: lines end in CR LF, as before.
