@@ -65,8 +65,10 @@ packageZip() {
   local folder=$1 package=$1/package/quorbellinax library
   rm -rf "$folder/package"
   mkdir -p "$package/licences/SDL-patches"
-  x86_64-w64-mingw32-strip -o "$package/quorbellinax.exe" "$folder/run/quorbellinax.exe"
-  x86_64-w64-mingw32-strip -o "$package/SDL.dll" "$libs/bin/SDL.dll"
+  # strip writes the time it is given into the program's header, or its own.
+  SOURCE_DATE_EPOCH=$packageTime x86_64-w64-mingw32-strip -o "$package/quorbellinax.exe" \
+    "$folder/run/quorbellinax.exe"
+  SOURCE_DATE_EPOCH=$packageTime x86_64-w64-mingw32-strip -o "$package/SDL.dll" "$libs/bin/SDL.dll"
   cp "$folder/run/font.ttf" "$package/font.ttf"
   cp LICENSE "$package/LICENSE.txt"
   cp /usr/share/doc/fonts-league-spartan/copyright "$package/licences/font.txt"
