@@ -365,36 +365,42 @@ class HeldFileTest(WindowsTestCase):
 
     def quit_while_held(self, hold_ms):
         """A run on the TV stand-in moves the picture and quits while the file
-        is held; returns the folder, the game's status and how long it took to
-        end after Escape."""
-        folder = self.windows_folder()
+        is held for `hold_ms` (not at all when None); returns the folder, the
+        game's status, how long it took to end after Escape, and whether the
+        holder still held the file then."""
+        folder = self.windows_folder("held-%s" % hold_ms)
         with open(os.path.join(folder, "settings.dat"), "w", newline="") as f:
             f.write(DEFAULT_SETTINGS)
         game = self.launch_windows(folder, tv=True)
         reference = game.wait_for("the title menu", lambda p: is_menu(p) and p, offset=(20, 24))
         moved = move_picture(game, reference, ["Left"], (20, 24))
-        holder = self.run_test_program("file_holder", ["settings.dat", str(hold_ms)], folder,
-                                       game.xserver)
-        self.assertEqual(holder.stdout.readline(), b"holding\r\n")
+        holder = None
+        if hold_ms is not None:
+            holder = self.run_test_program("file_holder", ["settings.dat", str(hold_ms)], folder,
+                                           game.xserver)
+            self.assertEqual(holder.stdout.readline(), b"holding\r\n")
         game.wait_for("the title menu", is_menu, offset=moved)
         started = time.monotonic()
         game.tap("Escape")
         status = game.wait_exit()
-        return folder, status, time.monotonic() - started
+        seconds = time.monotonic() - started
+        return folder, status, seconds, holder is not None and holder.poll() is None
 
     def test_a_short_hold_is_waited_out_and_the_new_settings_are_saved(self):
-        folder, status, _ = self.quit_while_held(500)
+        folder, status, _, _ = self.quit_while_held(500)
         self.assertEqual(status, 0)
         self.assertEqual(self.read(folder, "settings.dat"), settings(18, 24))
 
     def test_a_long_hold_is_given_up_after_2_s_and_the_old_file_kept_whole(self):
-        folder, status, seconds = self.quit_while_held(5000)
+        _, _, unheld_seconds, _ = self.quit_while_held(None)
+        folder, status, seconds, still_held = self.quit_while_held(5000)
         self.assertEqual(status, 0)
         self.assertEqual(self.read(folder, "settings.dat"), DEFAULT_SETTINGS)
-        # Two seconds of waiting, on the clock; not the six that counting
-        # 5 ms sleeps at Windows' 15.6 ms timer would take, nor the whole hold.
-        self.assertGreaterEqual(seconds, 1.9)
-        self.assertLess(seconds, 4.5)
+        # The game gave up while the file was still held, after two seconds
+        # of waiting on the clock: not the six that counting 5 ms sleeps at
+        # Windows' 15.6 ms timer would take, nor none at all.
+        self.assertTrue(still_held, "the game waited for the whole hold")
+        self.assertGreaterEqual(seconds - unheld_seconds, 1.5)
         self.assertEqual(sorted(os.listdir(folder)),
                          ["SDL.dll", "font.ttf", "quorbellinax.exe", "settings.dat"])
 
