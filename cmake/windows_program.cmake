@@ -11,6 +11,12 @@ target_link_libraries(quorbellinax PRIVATE mingw32 SDLmain)
 # same program, byte for byte.
 set(windows_link_options -static -static-libgcc -static-libstdc++ -Wl,--no-insert-timestamp)
 target_link_options(quorbellinax PRIVATE -mwindows ${windows_link_options})
+# ld orders the program's import tables by the path of each import library as
+# it opened it, and absolute paths sort around /usr by where the source sits.
+# Found first through a path relative to the build folder, SDL's import
+# library sorts the same wherever the source is.
+file(RELATIVE_PATH libs_from_build ${CMAKE_CURRENT_BINARY_DIR} ${QUORBELLINAX_WINDOWS_LIBS}/lib)
+target_link_options(quorbellinax PRIVATE -L${libs_from_build})
 target_link_libraries(quorbellinax PRIVATE ${SDL_STATIC_LDFLAGS})
 
 # SDL.dll beside every program of the build, so that each runs where it is built.
