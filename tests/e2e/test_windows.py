@@ -148,16 +148,32 @@ class StartTest(WindowsTestCase):
 
     def test_the_window_is_scaled_to_the_screen_and_full_screen_centres_the_picture(self):
         reference = self.reference_menu()
-        screen = (1920, 1080)
-        xserver = XServer(screen)
-        self.addCleanup(xserver.close)
-        game = self.launch_windows(self.windows_folder(), xserver,
-                                   environment={"QUORBELLINAX_SCALE": None})
-        # Three times the picture is the most that takes at most 80% of the screen.
-        window = game.wait_for("the scaled menu", lambda w: is_menu(w.reduce(3)) and w,
-                               whole_window=True)
+        # Wine's own 96 DPI, and 144 DPI: Windows at 150 %. Each on a display
+        # of its own, closed after it.
+        for dpi in (None, 144):
+            with self.subTest(dpi=dpi or 96), XServer((1920, 1080)) as xserver:
+                self.wait_for_wine_to_end()
+                if dpi:
+                    self.set_dpi(dpi, xserver)
+                game = self.launch_windows(self.windows_folder("dpi-%s" % dpi), xserver,
+                                           environment={"QUORBELLINAX_SCALE": None})
+                try:
+                    self.check_scaled_window(game, reference, xserver)
+                finally:
+                    game.close()
+                    if dpi:
+                        self.set_dpi(None, xserver)
+
+    def check_scaled_window(self, game, reference, xserver):
+        # Three times the picture is the most that takes at most 80% of the
+        # screen's real 1920x1080 (not the 1280x720 that Windows at 150 % tells
+        # a program unaware of the display's scale).
+        # (A frame caught half drawn on a busy machine is waited past.)
+        window = game.wait_for(
+            "the menu three times larger",
+            lambda w: scaled_picture_at(at_16_bits(w), reference, 3, 0, 0) and w,
+            whole_window=True)
         self.assertEqual((window.width, window.height), (960, 720))
-        self.assertTrue(scaled_picture_at(at_16_bits(window), reference, 3, 0, 0))
 
         # Full screen (F11, and Alt+Enter back): four times, the most that
         # fits, centred on black.
@@ -171,6 +187,26 @@ class StartTest(WindowsTestCase):
                       whole_window=True)
         game.tap("Escape")
         self.assertEqual(game.wait_exit(), 0)
+
+    @staticmethod
+    def wait_for_wine_to_end():
+        """Wine's desktop keeps the screen size of the display it started on
+        for as long as any Wine program runs, and clips the windows of the
+        next to it: a screen of another size needs a Wine started afresh."""
+        subprocess.run(["wineserver", "-w"], env=dict(os.environ, **WINE_ENVIRONMENT),
+                       timeout=driver.EXIT_TIMEOUT, check=True)
+
+    def set_dpi(self, dpi, xserver):
+        """Wine's display scale, or its own again when None. Set from a program
+        on the display, as every Wine program here is (see start_saver)."""
+        command = ["wine", "reg"]
+        key = r"HKCU\Control Panel\Desktop"
+        if dpi is None:
+            command += ["delete", key, "/v", "LogPixels", "/f"]
+        else:
+            command += ["add", key, "/v", "LogPixels", "/t", "REG_DWORD", "/d", str(dpi), "/f"]
+        subprocess.run(command, env=dict(os.environ, DISPLAY=xserver.display, **WINE_ENVIRONMENT),
+                       check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
 
 
 class PlayTest(WindowsTestCase):
@@ -315,48 +351,6 @@ class ResourcesTest(unittest.TestCase):
         for size in sorted(images):
             with self.subTest(size=size):
                 self.assertEqual(in_program[size], images[size])
-
-
-class DisplayScaleTest(WindowsTestCase):
-    """Windows at 150 %: Wine's display set to 144 DPI."""
-
-    DPI = 144
-
-    def set_dpi(self, dpi, xserver):
-        # On the display, as every Wine program here: see start_saver.
-        command = ["wine", "reg"]
-        key = r"HKCU\Control Panel\Desktop"
-        if dpi is None:
-            command += ["delete", key, "/v", "LogPixels", "/f"]
-        else:
-            command += ["add", key, "/v", "LogPixels", "/t", "REG_DWORD", "/d", str(dpi), "/f"]
-        subprocess.run(command, env=dict(os.environ, DISPLAY=xserver.display, **WINE_ENVIRONMENT),
-                       check=True,
-                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-
-    def test_at_150_percent_the_window_is_a_whole_number_scale_in_real_pixels(self):
-        reference = self.reference_menu()
-        xserver = XServer((1920, 1080))
-        self.addCleanup(xserver.close)
-        self.set_dpi(self.DPI, xserver)
-        self.addCleanup(self.set_dpi, None, xserver)
-        game = self.launch_windows(self.windows_folder(), xserver,
-                                   environment={"QUORBELLINAX_SCALE": None})
-        # The screen's real 1920x1080, not the 1280x720 an unaware program
-        # is told of: three times the picture, as at 100 %.
-        window = game.wait_for("the scaled menu", lambda w: w.width % 320 == 0 and
-                               w.height % 240 == 0 and w.width // 320 == w.height // 240 and
-                               is_menu(w.reduce(w.width // 320)) and w, whole_window=True)
-        self.assertEqual((window.width, window.height), (960, 720))
-        self.assertTrue(scaled_picture_at(at_16_bits(window), reference, 3, 0, 0))
-
-        game.tap("F11")
-        deadline = time.monotonic() + driver.SCREEN_TIMEOUT
-        while not scaled_picture_at(at_16_bits(xserver.screenshot()), reference, 4, 320, 60):
-            self.assertLess(time.monotonic(), deadline, "the full-screen menu never showed")
-            time.sleep(0.1)
-        game.tap("Escape")
-        self.assertEqual(game.wait_exit(), 0)
 
 
 class HeldFileTest(WindowsTestCase):
