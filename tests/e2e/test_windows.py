@@ -110,14 +110,15 @@ class WindowsTestCase(GameTestCase):
             program.wait()
         program.stdout.close()
 
-    def launch_windows(self, folder, xserver=None, tv=False, environment=None):
+    def launch_windows(self, folder, xserver=None, tv=False, environment=None, find_window=True):
         if xserver is None:
             xserver = XServer()
             self.addCleanup(xserver.close)
         game = Game(xserver, folder, tv=tv, command_prefix=["wine"], program="quorbellinax.exe",
                     environment=dict(WINE_ENVIRONMENT, **(environment or {})))
         self.addCleanup(game.close)
-        game.find_window()
+        if find_window:
+            game.find_window()
         return game
 
     def reference_menu(self):
@@ -425,11 +426,8 @@ class EndingTest(WindowsTestCase):
     def test_a_missing_font_shows_the_lines_in_a_message_box_and_ends_with_status_0(self):
         folder = self.windows_folder()
         os.remove(os.path.join(folder, "font.ttf"))
-        xserver = XServer()
-        self.addCleanup(xserver.close)
-        game = Game(xserver, folder, command_prefix=["wine"], program="quorbellinax.exe",
-                    environment=WINE_ENVIRONMENT)
-        self.addCleanup(game.close)
+        game = self.launch_windows(folder, find_window=False)
+        xserver = game.xserver
         expected = LCD_START.replace("Succesfully Loaded fonts\n", "Failed to Load fonts\n")
         deadline = time.monotonic() + driver.SCREEN_TIMEOUT
         boxes = []
@@ -452,12 +450,9 @@ class LibraryTest(WindowsTestCase):
     def test_the_program_says_which_library_is_missing(self):
         folder = self.windows_folder()
         os.remove(os.path.join(folder, "SDL.dll"))
-        xserver = XServer()
-        self.addCleanup(xserver.close)
         # Wine says it among its error messages, where Windows shows a box.
-        game = Game(xserver, folder, command_prefix=["wine"], program="quorbellinax.exe",
-                    environment=dict(WINE_ENVIRONMENT, WINEDEBUG="err+module"))
-        self.addCleanup(game.close)
+        game = self.launch_windows(folder, environment={"WINEDEBUG": "err+module"},
+                                   find_window=False)
         self.assertNotEqual(game.wait_exit(), 0)
         self.assertRegex(game.stderr(), r"Library SDL\.dll .*not found")
         self.assertEqual(game.stdout(), "")
