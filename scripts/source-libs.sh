@@ -4,12 +4,14 @@
 # (include/, lib/, lib/pkgconfig/ with sdl.pc, freetype2.pc, SDL_mixer.pc):
 #
 #   scripts/source-libs.sh web       # static libraries built with emcc
-#   scripts/source-libs.sh windows   # built with mingw-w64: SDL as SDL.dll (the
-#                                    # LGPL lets a player swap it), the rest static
+#   scripts/source-libs.sh windows   # static libraries built with mingw-w64
 #
 # The built prefix is kept and rebuilt only when the source versions, the
 # compiler, the patches in scripts/patches/TARGET/ or this script change.
 # The last line printed is the prefix.
+# (Windows' SDL is the exception to "static": it comes as prefix/bin/SDL.dll,
+# with its import library, so that a player may put in another, as its LGPL
+# asks.)
 set -euo pipefail
 target=${1:-}
 case $target in
@@ -104,10 +106,7 @@ timed() {
 configureTool() {
   case $target in
     web) emconfigure "$@" --host=x86_64-pc-gnu ;;
-    windows)
-      # No link time stamp in SDL.dll: the same source gives the same bytes.
-      "$@" --host=$host CC=$host-gcc-posix CXX=$host-g++-posix LDFLAGS=-Wl,--no-insert-timestamp
-      ;;
+    windows) "$@" --host=$host CC=$host-gcc-posix CXX=$host-g++-posix ;;
   esac
 }
 makeTool() {
@@ -132,8 +131,9 @@ sdlOptions() {
         --disable-arts --disable-nas --disable-diskaudio --enable-dummyaudio --disable-pth
       ;;
     windows)
-      # Shared: SDL.dll beside the program, which a player may replace.
-      echo "${common[@]}" --enable-shared --disable-static \
+      # Shared: SDL.dll beside the program, which a player may replace; with
+      # no link time stamp, the same source gives the same bytes.
+      echo "${common[@]}" --enable-shared --disable-static LDFLAGS=-Wl,--no-insert-timestamp \
         --disable-stdio-redirect --disable-directx --disable-video-opengl
       ;;
   esac
