@@ -10,6 +10,7 @@ menu's icon and the desktop's icons all show the same picture:
     draw_icon.py png SIZE OUT.png     an opaque RGB PNG of SIZE x SIZE pixels
     draw_icon.py svg OUT.svg          the same picture as scalable vector art
     draw_icon.py header SIZE OUT.h    a C++ header with the pixels as 0xRRGGBB
+    draw_icon.py ico OUT.ico          a Windows icon at 16, 24, 32, 48 and 256 pixels
 
 Python's standard library only (zlib for the PNG), so it runs wherever the
 game builds.
@@ -137,6 +138,33 @@ def svg_text():
         + rects + ["</svg>", ""])
 
 
+ICO_SIZES = (16, 24, 32, 48, 256)
+
+
+def ico_bitmap(pixels):
+    """One small icon image as Windows stores it: a 32-bit bitmap, bottom row
+    first, in blue, green, red, alpha, followed by its all-opaque AND mask."""
+    size = len(pixels)
+    header = struct.pack("<IiiHHIIiiII", 40, size, 2 * size, 1, 32, 0, 0, 0, 0, 0, 0)
+    colours = b"".join(bytes((b, g, r, 255)) for row in reversed(pixels) for r, g, b in row)
+    mask_row = ((size + 31) // 32) * 4
+    return header + colours + bytes(mask_row * size)
+
+
+def ico_bytes():
+    """The icon file: small sizes as bitmaps, 256 as PNG, as Windows expects."""
+    images = [png_bytes(raster(size)) if size == 256 else ico_bitmap(raster(size))
+              for size in ICO_SIZES]
+    directory = struct.pack("<HHH", 0, 1, len(images))
+    offset = len(directory) + 16 * len(images)
+    for size, image in zip(ICO_SIZES, images):
+        # A size of 256 is written as 0.
+        directory += struct.pack("<BBBBHHII", size % 256, size % 256, 0, 0, 1, 32,
+                                 len(image), offset)
+        offset += len(image)
+    return directory + b"".join(images)
+
+
 def header_text(pixels):
     size = len(pixels)
     rows = ["  " + ", ".join("0x%02x%02x%02x" % rgb for rgb in row) + "," for row in pixels]
@@ -151,10 +179,15 @@ def header_text(pixels):
 
 
 def main(argv):
-    usage = "usage: draw_icon.py png SIZE OUT.png | svg OUT.svg | header SIZE OUT.h"
+    usage = ("usage: draw_icon.py png SIZE OUT.png | svg OUT.svg | header SIZE OUT.h"
+             " | ico OUT.ico")
     if len(argv) == 3 and argv[1] == "svg":
         with open(argv[2], "w", encoding="ascii") as out:
             out.write(svg_text())
+        return 0
+    if len(argv) == 3 and argv[1] == "ico":
+        with open(argv[2], "wb") as out:
+            out.write(ico_bytes())
         return 0
     if len(argv) != 4 or argv[1] not in ("png", "header") or not argv[2].isdigit():
         print(usage, file=sys.stderr)

@@ -11,6 +11,9 @@
 # The built prefix is kept and rebuilt only when the source versions, the
 # compiler, the patches in scripts/patches/TARGET/ or this script change.
 # The last line printed is the prefix.
+# (Windows' SDL is the exception to "static": it comes as prefix/bin/SDL.dll,
+# with its import library, so that a player may put in another, as its LGPL
+# asks.)
 set -euo pipefail
 target=${1:-}
 case $target in
@@ -145,7 +148,10 @@ sdlOptions() {
         --disable-arts --disable-nas --disable-diskaudio --enable-dummyaudio --disable-pth
       ;;
     windows)
-      echo "${common[@]}" --disable-stdio-redirect --disable-directx --disable-video-opengl
+      # Shared: SDL.dll beside the program, which a player may replace; with
+      # no link time stamp, the same source gives the same bytes.
+      echo "${common[@]}" --enable-shared --disable-static LDFLAGS=-Wl,--no-insert-timestamp \
+        --disable-stdio-redirect --disable-directx --disable-video-opengl
       ;;
     # Drawn into the dummy driver's memory, which the port shows through the
     # device's SDL2; the audio device is opened and set, never played.
@@ -206,11 +212,17 @@ buildMixer() {
 # shared library; for the static one here, the Libs line gets everything a
 # program must link (for Windows: SDLmain's WinMain and the system libraries).
 # emcc takes -lSDL for its own JavaScript SDL, so the browser's names the file.
+# Windows names SDL.dll's import library by its file name, which a program
+# linked with -static still takes, and the system libraries SDLmain calls.
 completeSdlPc() {
   local pc=$prefix/lib/pkgconfig/sdl.pc libs
   libs=$("$prefix/bin/sdl-config" --static-libs | sed "s|$prefix/lib|\${libdir}|g")
   if [ $target = web ]; then
     libs=$(echo "$libs" | sed 's|-lSDL\b|${libdir}/libSDL.a|')
+  fi
+  if [ $target = windows ]; then
+    libs='-L${libdir} -l:libSDL.dll.a -luser32 -lgdi32 -lwinmm'
+    sed -i '/^Libs.private:/d' "$pc"
   fi
   sed -i "s|^Libs:.*|Libs: $libs|" "$pc"
 }

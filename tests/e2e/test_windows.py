@@ -3,14 +3,17 @@ presses and judged against the Linux build: the same messages, the same
 pictures at 16-bit colour, the same button rules and the same settings file.
 
 Run by scripts/windows.sh. The environment says where things are:
-QUORBELLINAX_WINDOWS_PROGRAM (quorbellinax.exe), QUORBELLINAX_PROGRAM (the
-Linux build, whose pictures are the reference), QUORBELLINAX_FONT and
+QUORBELLINAX_WINDOWS_PROGRAM (quorbellinax.exe, with SDL.dll beside it),
+QUORBELLINAX_WINDOWS_TESTS (the Windows test programs), QUORBELLINAX_PROGRAM
+(the Linux build, whose pictures are the reference), QUORBELLINAX_FONT and
 WINEPREFIX (a Wine prefix made fresh for the run).
 """
 
 import os
 import random
+import re
 import shutil
+import struct
 import subprocess
 import sys
 import time
@@ -22,6 +25,7 @@ from test_e2e import (
     DEFAULT_SETTINGS,
     FONT,
     LCD_START,
+    SOURCE_DIR,
     TV_START,
     GameTestCase,
     move_picture,
@@ -32,9 +36,13 @@ from test_e2e import (
     widen_by_holding_right,
 )
 
+sys.path.insert(0, os.path.join(SOURCE_DIR, "scripts"))
+import draw_icon  # noqa: E402  (the icon's one drawing, from the source tree)
+
 WINDOWS_PROGRAM = os.environ.get("QUORBELLINAX_WINDOWS_PROGRAM", "")
-# A test program that saves the settings over and over (tests/windows/).
-SETTINGS_SAVER = os.environ.get("QUORBELLINAX_SETTINGS_SAVER", "")
+# The test programs of tests/windows/.
+WINDOWS_TESTS = os.environ.get("QUORBELLINAX_WINDOWS_TESTS", "")
+WRESTOOL = "/usr/bin/wrestool"
 
 WINE_ENVIRONMENT = {
     "WINEDEBUG": "-all",
@@ -46,6 +54,20 @@ WINE_ENVIRONMENT = {
 def windows_lines(text):
     """The messages as Windows's C library writes text: each line ends in CR LF."""
     return text.replace("\n", "\r\n")
+
+
+def test_program(name):
+    return os.path.join(WINDOWS_TESTS, name + ".exe")
+
+
+def project_version():
+    with open(os.path.join(SOURCE_DIR, "CMakeLists.txt")) as f:
+        return re.search(r"project\(quorbellinax VERSION ([0-9.]+)", f.read()).group(1)
+
+
+def copyright_line():
+    with open(os.path.join(SOURCE_DIR, "LICENSE")) as f:
+        return next(line.strip() for line in f if line.startswith("Copyright"))
 
 
 def at_16_bits(picture):
@@ -68,17 +90,35 @@ class WindowsTestCase(GameTestCase):
         folder = os.path.join(self.workspace, name)
         os.makedirs(folder)
         shutil.copy2(WINDOWS_PROGRAM, os.path.join(folder, "quorbellinax.exe"))
+        shutil.copy2(os.path.join(os.path.dirname(WINDOWS_PROGRAM), "SDL.dll"), folder)
         shutil.copy2(FONT, os.path.join(folder, "font.ttf"))
         return folder
 
-    def launch_windows(self, folder, xserver=None, tv=False, environment=None):
+    def run_test_program(self, name, arguments, folder, xserver):
+        """One of the Windows test programs, started under Wine on the game's display."""
+        program = subprocess.Popen(["wine", test_program(name)] + list(arguments), cwd=folder,
+                                   stdout=subprocess.PIPE, stderr=subprocess.DEVNULL,
+                                   env=dict(os.environ, DISPLAY=xserver.display,
+                                            **WINE_ENVIRONMENT))
+        self.addCleanup(self.stop_program, program)
+        return program
+
+    @staticmethod
+    def stop_program(program):
+        if program.poll() is None:
+            program.kill()
+            program.wait()
+        program.stdout.close()
+
+    def launch_windows(self, folder, xserver=None, tv=False, environment=None, find_window=True):
         if xserver is None:
             xserver = XServer()
             self.addCleanup(xserver.close)
         game = Game(xserver, folder, tv=tv, command_prefix=["wine"], program="quorbellinax.exe",
                     environment=dict(WINE_ENVIRONMENT, **(environment or {})))
         self.addCleanup(game.close)
-        game.find_window()
+        if find_window:
+            game.find_window()
         return game
 
     def reference_menu(self):
@@ -109,16 +149,32 @@ class StartTest(WindowsTestCase):
 
     def test_the_window_is_scaled_to_the_screen_and_full_screen_centres_the_picture(self):
         reference = self.reference_menu()
-        screen = (1920, 1080)
-        xserver = XServer(screen)
-        self.addCleanup(xserver.close)
-        game = self.launch_windows(self.windows_folder(), xserver,
-                                   environment={"QUORBELLINAX_SCALE": None})
-        # Three times the picture is the most that takes at most 80% of the screen.
-        window = game.wait_for("the scaled menu", lambda w: is_menu(w.reduce(3)) and w,
-                               whole_window=True)
+        # Wine's own 96 DPI, and 144 DPI: Windows at 150 %. Each on a display
+        # of its own, closed after it.
+        for dpi in (None, 144):
+            with self.subTest(dpi=dpi or 96), XServer((1920, 1080)) as xserver:
+                self.wait_for_wine_to_end()
+                if dpi:
+                    self.set_dpi(dpi, xserver)
+                game = self.launch_windows(self.windows_folder("dpi-%s" % dpi), xserver,
+                                           environment={"QUORBELLINAX_SCALE": None})
+                try:
+                    self.check_scaled_window(game, reference, xserver)
+                finally:
+                    game.close()
+                    if dpi:
+                        self.set_dpi(None, xserver)
+
+    def check_scaled_window(self, game, reference, xserver):
+        # Three times the picture is the most that takes at most 80% of the
+        # screen's real 1920x1080 (not the 1280x720 that Windows at 150 % tells
+        # a program unaware of the display's scale).
+        # (A frame caught half drawn on a busy machine is waited past.)
+        window = game.wait_for(
+            "the menu three times larger",
+            lambda w: scaled_picture_at(at_16_bits(w), reference, 3, 0, 0) and w,
+            whole_window=True)
         self.assertEqual((window.width, window.height), (960, 720))
-        self.assertTrue(scaled_picture_at(at_16_bits(window), reference, 3, 0, 0))
 
         # Full screen (F11, and Alt+Enter back): four times, the most that
         # fits, centred on black.
@@ -132,6 +188,26 @@ class StartTest(WindowsTestCase):
                       whole_window=True)
         game.tap("Escape")
         self.assertEqual(game.wait_exit(), 0)
+
+    @staticmethod
+    def wait_for_wine_to_end():
+        """Wine's desktop keeps the screen size of the display it started on
+        for as long as any Wine program runs, and clips the windows of the
+        next to it: a screen of another size needs a Wine started afresh."""
+        subprocess.run(["wineserver", "-w"], env=dict(os.environ, **WINE_ENVIRONMENT),
+                       timeout=driver.EXIT_TIMEOUT, check=True)
+
+    def set_dpi(self, dpi, xserver):
+        """Wine's display scale, or its own again when None. Set from a program
+        on the display, as every Wine program here is (see start_saver)."""
+        command = ["wine", "reg"]
+        key = r"HKCU\Control Panel\Desktop"
+        if dpi is None:
+            command += ["delete", key, "/v", "LogPixels", "/f"]
+        else:
+            command += ["add", key, "/v", "LogPixels", "/t", "REG_DWORD", "/d", str(dpi), "/f"]
+        subprocess.run(command, env=dict(os.environ, DISPLAY=xserver.display, **WINE_ENVIRONMENT),
+                       check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
 
 
 class PlayTest(WindowsTestCase):
@@ -157,7 +233,8 @@ class SettingsTest(WindowsTestCase):
         moved = move_picture(game, reference, ["Left"], (20, 24))
         self.quit_from_menu(game, moved)
         self.assertEqual(self.read(folder, "settings.dat"), settings(18, 24))
-        self.assertEqual(sorted(os.listdir(folder)), ["font.ttf", "quorbellinax.exe", "settings.dat"])
+        self.assertEqual(sorted(os.listdir(folder)),
+                         ["SDL.dll", "font.ttf", "quorbellinax.exe", "settings.dat"])
 
         # A run on the LCD keeps the TV position.
         game = self.launch_windows(folder)
@@ -180,25 +257,14 @@ class ConcurrentSavesTest(WindowsTestCase):
         # With a display, as the games have: the first Wine program sets up
         # the desktop that later ones share for a while, and one without a
         # display would leave the next tests' games without windows.
-        saver = subprocess.Popen(["wine", "settings_saver.exe", str(first)], cwd=folder,
-                                 stdout=subprocess.PIPE, stderr=subprocess.DEVNULL,
-                                 env=dict(os.environ, DISPLAY=xserver.display, **WINE_ENVIRONMENT))
-        self.addCleanup(self.stop, saver)
+        saver = self.run_test_program("settings_saver", [str(first)], folder, xserver)
         self.assertEqual(saver.stdout.readline(), b"saving\r\n")
         return saver
 
-    @staticmethod
-    def stop(saver):
-        if saver.poll() is None:
-            saver.kill()
-            saver.wait()
-        saver.stdout.close()
-
     def test_two_saves_at_once_leave_one_whole_file(self):
-        self.assertTrue(os.path.isfile(SETTINGS_SAVER),
-                        "QUORBELLINAX_SETTINGS_SAVER must name settings_saver.exe")
+        self.assertTrue(os.path.isfile(test_program("settings_saver")),
+                        "QUORBELLINAX_WINDOWS_TESTS must hold settings_saver.exe")
         folder = self.windows_folder()
-        shutil.copy2(SETTINGS_SAVER, folder)
         xserver = XServer()
         self.addCleanup(xserver.close)
         self.start_saver(folder, 1, xserver)
@@ -207,7 +273,7 @@ class ConcurrentSavesTest(WindowsTestCase):
         for round_ in range(1, self.ROUNDS + 1):
             killed = self.start_saver(folder, round_ * 1000000, xserver)
             time.sleep(chooser.uniform(0, 0.2))
-            self.stop(killed)
+            self.stop_program(killed)
             now = self.read(folder, "settings.dat")
             number = now.split("\n")[0][len("Volume="):] if now.startswith("Volume=") else ""
             whole = number.lstrip("-").isdigit() and now == self.saved(int(number))
@@ -215,6 +281,181 @@ class ConcurrentSavesTest(WindowsTestCase):
             seen.add(now)
         # The savers must have been saving while they were killed, or nothing was tested.
         self.assertGreater(len(seen), 1)
+
+
+class ResourcesTest(unittest.TestCase):
+    """What Windows reads from the program itself: its manifest, its icon and
+    its version, read back with icoutils' wrestool."""
+
+    def resource(self, kind, name=None):
+        command = [WRESTOOL, "--extract", "--raw", "--type=%d" % kind]
+        if name is not None:
+            command.append("--name=%d" % name)
+        return subprocess.run(command + [WINDOWS_PROGRAM], capture_output=True,
+                              check=True).stdout
+
+    def test_the_manifest_declares_the_display_scale_and_the_windows_versions(self):
+        manifest = self.resource(24).decode("utf-8")
+        for expected in (
+            ">PerMonitorV2</dpiAwareness>",
+            ">true</dpiAware>",
+            'level="asInvoker"',
+            # Windows 10 and 11, 8.1, 8 and 7.
+            "{8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a}",
+            "{1f676c76-80e1-4239-95bb-83d0f6d0da78}",
+            "{4a2f28e3-53b9-4441-ba9c-d69d4a4a6e38}",
+            "{35138b9a-5d96-4fbd-8e2d-a2440225f93a}",
+        ):
+            self.assertIn(expected, manifest)
+
+    def test_the_version_block_carries_the_projects_version_and_makers(self):
+        block = self.resource(16)
+        version = [int(part) for part in project_version().split(".")]
+        # VS_FIXEDFILEINFO: its signature, then the file and product versions.
+        fixed = block.index(struct.pack("<I", 0xFEEF04BD))
+        words = struct.unpack_from("<IIIIII", block, fixed)
+        file_version = [words[2] >> 16, words[2] & 0xFFFF, words[3] >> 16]
+        product_version = [words[4] >> 16, words[4] & 0xFFFF, words[5] >> 16]
+        self.assertEqual((file_version, product_version), (version, version))
+        text = block.decode("utf-16-le", errors="replace")
+        for name, value in (
+            ("ProductName", "QUORBELLINAX"),
+            ("CompanyName", "QX Crew"),
+            ("ProductVersion", project_version()),
+            ("FileVersion", project_version()),
+            ("LegalCopyright", copyright_line()),
+            ("Comments", "MIT License"),
+            ("OriginalFilename", "quorbellinax.exe"),
+        ):
+            with self.subTest(name):
+                self.assertRegex(text, re.escape(name) + "\0+" + re.escape(value) + "\0")
+
+    def test_the_icon_is_the_games_drawing_at_every_size(self):
+        # The icon file the build drew: its directory, then the images.
+        drawn = draw_icon.ico_bytes()
+        count = struct.unpack_from("<H", drawn, 4)[0]
+        images = {}
+        for index in range(count):
+            width, _, _, _, _, _, size, offset = struct.unpack_from("<BBBBHHII", drawn,
+                                                                    6 + 16 * index)
+            images[width or 256] = drawn[offset:offset + size]
+        self.assertEqual(sorted(images), [16, 24, 32, 48, 256])
+        # The group lists each size with the number of its icon resource.
+        group = self.resource(14)
+        entries = struct.unpack_from("<H", group, 4)[0]
+        in_program = {}
+        for index in range(entries):
+            width, _, _, _, _, _, _, number = struct.unpack_from("<BBBBHHIH", group,
+                                                                 6 + 14 * index)
+            in_program[width or 256] = self.resource(3, number)
+        self.assertEqual(sorted(in_program), sorted(images))
+        for size in sorted(images):
+            with self.subTest(size=size):
+                self.assertEqual(in_program[size], images[size])
+
+
+class HeldFileTest(WindowsTestCase):
+    """Another program (a virus scanner, the search indexer) holds settings.dat
+    open, without the delete share, while the game saves."""
+
+    def quit_while_held(self, hold_ms):
+        """A run on the TV stand-in moves the picture and quits while the file
+        is held for `hold_ms` (not at all when None); returns the folder, the
+        game's status, how long it took to end after Escape, and whether the
+        holder still held the file then."""
+        folder = self.windows_folder("held-%s" % hold_ms)
+        with open(os.path.join(folder, "settings.dat"), "w", newline="") as f:
+            f.write(DEFAULT_SETTINGS)
+        game = self.launch_windows(folder, tv=True)
+        reference = game.wait_for("the title menu", lambda p: is_menu(p) and p, offset=(20, 24))
+        moved = move_picture(game, reference, ["Left"], (20, 24))
+        holder = None
+        if hold_ms is not None:
+            holder = self.run_test_program("file_holder", ["settings.dat", str(hold_ms)], folder,
+                                           game.xserver)
+            self.assertEqual(holder.stdout.readline(), b"holding\r\n")
+        game.wait_for("the title menu", is_menu, offset=moved)
+        started = time.monotonic()
+        game.tap("Escape")
+        status = game.wait_exit()
+        seconds = time.monotonic() - started
+        return folder, status, seconds, holder is not None and holder.poll() is None
+
+    def test_a_short_hold_is_waited_out_and_the_new_settings_are_saved(self):
+        folder, status, _, _ = self.quit_while_held(500)
+        self.assertEqual(status, 0)
+        self.assertEqual(self.read(folder, "settings.dat"), settings(18, 24))
+
+    def test_a_long_hold_is_given_up_after_2_s_and_the_old_file_kept_whole(self):
+        _, _, unheld_seconds, _ = self.quit_while_held(None)
+        folder, status, seconds, still_held = self.quit_while_held(5000)
+        self.assertEqual(status, 0)
+        self.assertEqual(self.read(folder, "settings.dat"), DEFAULT_SETTINGS)
+        # The game gave up while the file was still held, after two seconds
+        # of waiting on the clock: not the six that counting 5 ms sleeps at
+        # Windows' 15.6 ms timer would take, nor none at all.
+        self.assertTrue(still_held, "the game waited for the whole hold")
+        self.assertGreaterEqual(seconds - unheld_seconds, 1.5)
+        self.assertEqual(sorted(os.listdir(folder)),
+                         ["SDL.dll", "font.ttf", "quorbellinax.exe", "settings.dat"])
+
+
+class EndingTest(WindowsTestCase):
+    def test_alt_f4_and_the_close_button_end_the_game_with_its_settings_saved(self):
+        cases = [
+            ("Alt+F4", lambda game: game.tap("alt+F4")),
+            ("the close button", lambda game: game.close_window()),
+        ]
+        for name, close in cases:
+            with self.subTest(name):
+                folder = self.windows_folder(name.replace(" ", "-"))
+                game = self.launch_windows(folder)
+                game.wait_for("the title menu", is_menu)
+                close(game)
+                # A message box would keep the game from ending.
+                self.assertEqual(game.wait_exit(), 0)
+                self.assertEqual(self.read(folder, "settings.dat"), DEFAULT_SETTINGS)
+                self.assertEqual(game.stdout(), windows_lines(LCD_START))
+
+    def window_list(self, xserver):
+        lister = self.run_test_program("window_list", [], self.workspace, xserver)
+        lines = lister.stdout.read().decode("latin-1").splitlines()
+        lister.wait()
+        return [line.split("\t") for line in lines]
+
+    def test_a_missing_font_shows_the_lines_in_a_message_box_and_ends_with_status_0(self):
+        folder = self.windows_folder()
+        os.remove(os.path.join(folder, "font.ttf"))
+        game = self.launch_windows(folder, find_window=False)
+        xserver = game.xserver
+        expected = LCD_START.replace("Succesfully Loaded fonts\n", "Failed to Load fonts\n")
+        deadline = time.monotonic() + driver.SCREEN_TIMEOUT
+        boxes = []
+        while not boxes:
+            self.assertIsNone(game.process.poll(), "the game ended without a message box")
+            self.assertLess(time.monotonic(), deadline, "no message box showed")
+            boxes = [window for window in self.window_list(xserver)
+                     if window[:2] == ["#32770", "QUORBELLINAX"]]
+            time.sleep(0.2)
+        self.assertIn(expected.replace("\n", "\\n"), boxes[0][2:])
+        # The player's OK.
+        self.run_test_program("window_list", ["--close", "QUORBELLINAX"], self.workspace,
+                              xserver).wait()
+        self.assertEqual(game.wait_exit(), 0)
+        # Standard output is the same, line for line.
+        self.assertEqual(game.stdout(), windows_lines(expected))
+
+
+class LibraryTest(WindowsTestCase):
+    def test_the_program_says_which_library_is_missing(self):
+        folder = self.windows_folder()
+        os.remove(os.path.join(folder, "SDL.dll"))
+        # Wine says it among its error messages, where Windows shows a box.
+        game = self.launch_windows(folder, environment={"WINEDEBUG": "err+module"},
+                                   find_window=False)
+        self.assertNotEqual(game.wait_exit(), 0)
+        self.assertRegex(game.stderr(), r"Library SDL\.dll .*not found")
+        self.assertEqual(game.stdout(), "")
 
 
 if __name__ == "__main__":

@@ -46,23 +46,50 @@ bool rewriteInPlace() {
 }
 
 // Another game saving into the same folder holds the pending file for a few
-// milliseconds; a save waits this long for it before giving up, leaving the
-// other's file.
-const int pendingWaitMs = 2000;
-const int pendingRetryMs = 5;
+// milliseconds, and a virus scanner, the search indexer or a sync client may
+// hold a just-written settings file open for a moment. A save waits this long
+// for either, measured on the clock (Windows' timer may round each sleep up to
+// 15.6 ms), before it gives up and leaves the file as it was.
+const ULONGLONG heldFileWaitMs = 2000;
+const DWORD heldFileRetryMs = 5;
+
+// Sleeps a little and says true while the wait that began at `start` may go on.
+bool waitForHolder(ULONGLONG start) {
+  if (GetTickCount64() - start >= heldFileWaitMs) return false;
+  Sleep(heldFileRetryMs);
+  return true;
+}
 
 // The pending file, opened for this save alone: no other save can open it
 // until this one has moved it into place (moving it needs only the delete
 // share). A file left by a killed save is truncated and reused.
 HANDLE openPending(const std::wstring& pending) {
-  for (int waited = 0;; waited += pendingRetryMs) {
+  const ULONGLONG start = GetTickCount64();
+  for (;;) {
     const HANDLE handle = CreateFileW(pending.c_str(), GENERIC_WRITE, FILE_SHARE_DELETE, nullptr,
                                       CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (handle != INVALID_HANDLE_VALUE || GetLastError() != ERROR_SHARING_VIOLATION ||
-        waited >= pendingWaitMs) {
+        !waitForHolder(start)) {
       return handle;
     }
-    Sleep(pendingRetryMs);
+  }
+}
+
+// Another program holding settings.dat open without the delete share makes
+// the move fail with one of these; a read-only file never gets this far.
+bool heldOpenByAnother(DWORD error) {
+  return error == ERROR_SHARING_VIOLATION || error == ERROR_ACCESS_DENIED;
+}
+
+bool moveIntoPlace(const std::wstring& pending) {
+  const std::wstring settings = wide(settingsPath);
+  const ULONGLONG start = GetTickCount64();
+  for (;;) {
+    if (MoveFileExW(pending.c_str(), settings.c_str(),
+                    MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+      return true;
+    }
+    if (!heldOpenByAnother(GetLastError()) || !waitForHolder(start)) return false;
   }
 }
 
@@ -86,9 +113,7 @@ bool writePendingAndReplace() {
   std::FILE* file = streamOn(handle);
   if (!file) return false;
   // Moved while still open, so that no other save can rewrite it in between.
-  const bool replaced =
-      writeAndFlush(file) && MoveFileExW(pending.c_str(), wide(settingsPath).c_str(),
-                                         MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
+  const bool replaced = writeAndFlush(file) && moveIntoPlace(pending);
   if (!replaced) DeleteFileW(pending.c_str());
   std::fclose(file);
   return replaced;

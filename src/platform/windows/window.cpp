@@ -1,12 +1,15 @@
 // Windows beneath SDL 1.2's calls: the display's refresh rate from Windows's
 // own display settings, and the window scale handed to our windib driver,
 // which draws the picture scaled (see scripts/patches/windows/libsdl1.2/).
+// The program is aware of each display's scale (its manifest), so the sizes
+// SDL reports here are the display's real pixels.
 #include <windows.h>
 
 #include <cstdio>
 #include <cstdlib>
 
 #include "platform/desktop/desktop.h"
+#include "platform/windows/startup_report.h"
 
 namespace {
 
@@ -16,6 +19,8 @@ const char driverScaleSetting[] = "SDL_WINDIB_SCALE";
 }  // namespace
 
 int displayRefreshRate() {
+  // The frame pacing asks once, when the first frame is on the screen.
+  noteStartUpOver();
   DEVMODEW mode = {};
   mode.dmSize = sizeof mode;
   if (!EnumDisplaySettingsW(nullptr, ENUM_CURRENT_SETTINGS, &mode)) return 0;
