@@ -81,11 +81,7 @@ packageZip() {
   sdlSourceNote >"$package/licences/README.txt"
   cp /usr/share/doc/mingw-w64-x86-64-dev/copyright "$package/licences/mingw-w64-runtime.txt"
   cp /usr/share/doc/gcc-mingw-w64-base/copyright "$package/licences/gcc-runtime.txt"
-  chmod -R u=rwX,go=rX "$folder/package"
-  find "$folder/package" -exec touch --no-dereference --date=@"$packageTime" {} +
-  rm -f "$folder/quorbellinax-windows.zip"
-  (cd "$folder/package" && find quorbellinax | LC_ALL=C sort |
-    TZ=UTC zip -q -X -D -@ ../quorbellinax-windows.zip)
+  SOURCE_DATE_EPOCH=$packageTime python3 scripts/zip_folder.py "$folder/quorbellinax-windows.zip" "$package"
 }
 
 # The time every file in the zip carries: the commit's, so that it changes
