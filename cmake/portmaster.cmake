@@ -19,6 +19,11 @@ get_filename_component(port_build_root "${CMAKE_CURRENT_LIST_DIR}/.." ABSOLUTE)
 set(port_sysroot ${port_build_root}/build-arm/${QUORBELLINAX_PORT_ARCH}-bullseye/sysroot)
 set(port_libs ${port_build_root}/build-libs/port-${QUORBELLINAX_PORT_ARCH}/prefix)
 
+# No folder of this machine in the programs' debug data, nor so in their build
+# ID: the same source gives the same bytes wherever it is cloned.
+set(CMAKE_C_FLAGS_INIT "-ffile-prefix-map=${port_build_root}=.")
+set(CMAKE_CXX_FLAGS_INIT "-ffile-prefix-map=${port_build_root}=.")
+
 set(CMAKE_C_COMPILER ${port_build_root}/build-arm/${QUORBELLINAX_PORT_ARCH}-bullseye/bin/${port_triplet}-gcc)
 set(CMAKE_CXX_COMPILER ${port_build_root}/build-arm/${QUORBELLINAX_PORT_ARCH}-bullseye/bin/${port_triplet}-g++)
 

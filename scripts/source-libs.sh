@@ -122,7 +122,9 @@ configureTool() {
   case $target in
     web) emconfigure "$@" --host=x86_64-pc-gnu ;;
     windows) "$@" --host=$host CC=$host-gcc-posix CXX=$host-g++-posix ;;
-    port-*) "$@" --host="$portHost" CC="$compilers/$host-gcc" CXX="$compilers/$host-g++" ;;
+    # No folder of this machine in the libraries' debug data (see cmake/portmaster.cmake).
+    port-*) "$@" --host="$portHost" CC="$compilers/$host-gcc" CXX="$compilers/$host-g++" \
+      CFLAGS="-g -O2 -ffile-prefix-map=$repo=." ;;
   esac
 }
 makeTool() {

@@ -81,6 +81,16 @@ stampBuild() {
   echo "$build"
 }
 
+# Emscripten's file packager gives the data package a random id; the id its
+# contents give instead keeps the same source the same site, byte for byte.
+nameDataByContents() {
+  local id
+  id=$(sha256sum "$1/quorbellinax.data" | cut -c1-32 |
+    sed -E 's/(.{8})(.{4})(.{4})(.{4})(.{12})/\1-\2-\3-\4-\5/')
+  sed -i -E "s/\"package_uuid\":\"[0-9a-f-]+\"/\"package_uuid\":\"$id\"/" "$1/quorbellinax.js"
+  grep -q "\"package_uuid\":\"$id\"" "$1/quorbellinax.js"
+}
+
 buildSite() {
   local site=build-web/site size
   rm -rf "$site"
@@ -88,6 +98,7 @@ buildSite() {
   cp packaging/web/{index.html,page.css,page.js,manifest.json} "$site/"
   sed -i "s|@VERSION@|$(bash scripts/project-version.sh)|" "$site/index.html"
   cp build-web/game/run/quorbellinax.{js,wasm,data} "$site/"
+  nameDataByContents "$site"
   python3 scripts/draw_icon.py png 32 "$site/icon.png"
   for size in 180 192 512; do
     python3 scripts/draw_icon.py png $size "$site/icon-$size.png"
