@@ -78,8 +78,10 @@ licence /usr/share/doc/gcc-12-cross-base/copyright libgcc.copyright "libgcc (GCC
 cp packaging/portmaster/Quorbellinax.sh "$stage/"
 cp packaging/portmaster/gameinfo.xml "$port/"
 sed "s/@VERSION@/$(bash scripts/project-version.sh)/" packaging/portmaster/README.md >"$port/quorbellinax.md"
-# A maze in play, at twice its size as PortMaster asks (640×480), pixels kept sharp.
-convert docs/maze.png -filter point -resize 200% "$port/screenshot.png"
+# A maze in play, at twice its size as PortMaster asks (640×480), pixels kept
+# sharp, and without the time it was made, so that each build gives the same file.
+convert docs/maze.png -filter point -resize 200% -define png:exclude-chunks=date,time \
+  "$port/screenshot.png"
 
 glibc=$(minGlibc "$port"/quorbellinax.aarch64 "$port"/quorbellinax.armhf)
 jq -n --arg glibc "$glibc" --slurpfile desc <(jq -Rs . "$port/quorbellinax.md") '{
