@@ -1,6 +1,6 @@
 # Cross-builds for 32-bit ARM Linux with Debian's arm-linux-gnueabi compilers,
 # for the handheld's ARM920T, against the armel sysroot that
-# scripts/arm-sysroot.sh unpacks. The programs and tests run under qemu-arm.
+# scripts/lib/arm-sysroot.sh unpacks. The programs and tests run under qemu-arm.
 set(arm_triplet arm-linux-gnueabi)
 set(arm_debian_arch armel)
 set(arm_processor arm)

@@ -1,5 +1,5 @@
 # What the ARM toolchain files share: Debian's cross compilers for a GNU
-# triplet, the sysroot that scripts/arm-sysroot.sh unpacks for a Debian
+# triplet, the sysroot that scripts/lib/arm-sysroot.sh unpacks for a Debian
 # architecture into build-arm/<arch>/sysroot, and the qemu that runs the
 # programs and tests. Included by arm-linux-gnueabi.cmake (armel),
 # arm-linux-gnueabihf.cmake (armhf) and aarch64-linux-gnu.cmake (arm64), which
@@ -8,7 +8,7 @@ set(CMAKE_SYSTEM_NAME Linux)
 set(CMAKE_SYSTEM_PROCESSOR ${arm_processor})
 
 set(QUORBELLINAX_ARM_SYSROOT "${CMAKE_CURRENT_LIST_DIR}/../build-arm/${arm_debian_arch}/sysroot"
-  CACHE PATH "The ${arm_debian_arch} sysroot made by scripts/arm-sysroot.sh")
+  CACHE PATH "The ${arm_debian_arch} sysroot made by scripts/lib/arm-sysroot.sh")
 get_filename_component(sysroot "${QUORBELLINAX_ARM_SYSROOT}" ABSOLUTE)
 
 set(CMAKE_SYSROOT "${sysroot}")

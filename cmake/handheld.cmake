@@ -14,7 +14,7 @@
 # dynamically instead. Another toolchain or library folder is named with
 # -DHANDHELD_TOOLCHAIN_PREFIX=<folder>/bin/<triplet>- and -DHANDHELD_SDL_ROOT=<folder>.
 #
-# Neither is on a desktop machine: scripts/handheld.sh exercises this file with
+# Neither is on a desktop machine: packaging/gp2x/build.sh exercises this file with
 # Debian's armel cross compilers and a stand-in SDL root, dynamically linked.
 set(CMAKE_SYSTEM_NAME Linux)
 set(CMAKE_SYSTEM_PROCESSOR arm)

@@ -15,7 +15,7 @@ foreach(library ${HANDHELD_LINKED_LIBRARY_FILES})
   list(APPEND linked_names "  ${name}")
 endforeach()
 list(JOIN linked_names "\n" HANDHELD_LINKED_LIBRARIES)
-configure_file(${PROJECT_SOURCE_DIR}/packaging/sdcard/libraries.txt.in
+configure_file(${PROJECT_SOURCE_DIR}/packaging/gp2x/libraries.txt.in
   ${CMAKE_BINARY_DIR}/libraries.txt @ONLY)
 install(FILES ${CMAKE_BINARY_DIR}/libraries.txt DESTINATION licences RENAME README.txt)
 install(FILES ${LGPL_TEXT} DESTINATION licences RENAME LGPL-2.1.txt)

@@ -1,6 +1,6 @@
 # Cross-builds the Windows program with Debian's mingw-w64 compilers (the
 # POSIX-threads flavour, for std::thread in the frame pacing), against the
-# libraries scripts/source-libs.sh builds from Debian's sources.
+# libraries scripts/lib/source-libs.sh builds from Debian's sources.
 set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR x86_64)
 
@@ -9,7 +9,7 @@ set(CMAKE_CXX_COMPILER x86_64-w64-mingw32-g++-posix)
 set(CMAKE_RC_COMPILER x86_64-w64-mingw32-windres)
 
 set(QUORBELLINAX_WINDOWS_LIBS "${CMAKE_CURRENT_LIST_DIR}/../build-libs/windows/prefix"
-  CACHE PATH "The libraries built by scripts/source-libs.sh windows")
+  CACHE PATH "The libraries built by scripts/lib/source-libs.sh windows")
 get_filename_component(libs "${QUORBELLINAX_WINDOWS_LIBS}" ABSOLUTE)
 # The compiler checks read this file again in projects of their own, in the
 # same process: they must set the same pkg-config path.

@@ -1,7 +1,7 @@
-# Cross-builds the port for today's Linux handhelds (scripts/port.sh) for one
+# Cross-builds the port for today's Linux handhelds (packaging/portmaster/build.sh) for one
 # of Debian's arm64 and armhf, with the compilers that see Debian 11's C and
-# C++ libraries alone (scripts/arm-sysroot.sh ARCH bullseye), against the
-# libraries scripts/source-libs.sh port-ARCH builds with them.
+# C++ libraries alone (scripts/lib/arm-sysroot.sh ARCH bullseye), against the
+# libraries scripts/lib/source-libs.sh port-ARCH builds with them.
 set(CMAKE_SYSTEM_NAME Linux)
 set(QUORBELLINAX_PORT_ARCH arm64 CACHE STRING "The port's Debian architecture: arm64 or armhf")
 # The compiler checks read this file again in projects of their own.

@@ -20,7 +20,7 @@ set(QUORBELLINAX_SYSTEM_FONT ${FONT_SOURCE})
 # Debian keeps sdl12-compat in a folder of its own beside classic SDL 1.2; the
 # launcher prefers it when it is there.
 set(QUORBELLINAX_SDL12_COMPAT_DIR /usr/lib/${CMAKE_LIBRARY_ARCHITECTURE}/sdl12-compat)
-set(packaging_dir ${PROJECT_SOURCE_DIR}/packaging)
+set(packaging_dir ${PROJECT_SOURCE_DIR}/packaging/debian)
 set(system_dir ${CMAKE_BINARY_DIR}/system)
 
 configure_file(${packaging_dir}/quorbellinax.in ${system_dir}/quorbellinax @ONLY)
@@ -34,8 +34,8 @@ foreach(size ${icon_sizes})
   set(icon ${system_dir}/icons/${size}/quorbellinax.png)
   add_custom_command(OUTPUT ${icon}
     COMMAND ${CMAKE_COMMAND} -E make_directory ${system_dir}/icons/${size}
-    COMMAND ${Python3_EXECUTABLE} ${PROJECT_SOURCE_DIR}/scripts/draw_icon.py png ${size} ${icon}
-    DEPENDS ${PROJECT_SOURCE_DIR}/scripts/draw_icon.py
+    COMMAND ${Python3_EXECUTABLE} ${PROJECT_SOURCE_DIR}/scripts/lib/draw_icon.py png ${size} ${icon}
+    DEPENDS ${PROJECT_SOURCE_DIR}/scripts/lib/draw_icon.py
     COMMENT "Drawing the ${size}x${size} icon")
   list(APPEND icon_files ${icon})
   install(FILES ${icon} DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/icons/hicolor/${size}x${size}/apps)
@@ -43,8 +43,8 @@ endforeach()
 set(scalable_icon ${system_dir}/icons/scalable/quorbellinax.svg)
 add_custom_command(OUTPUT ${scalable_icon}
   COMMAND ${CMAKE_COMMAND} -E make_directory ${system_dir}/icons/scalable
-  COMMAND ${Python3_EXECUTABLE} ${PROJECT_SOURCE_DIR}/scripts/draw_icon.py svg ${scalable_icon}
-  DEPENDS ${PROJECT_SOURCE_DIR}/scripts/draw_icon.py
+  COMMAND ${Python3_EXECUTABLE} ${PROJECT_SOURCE_DIR}/scripts/lib/draw_icon.py svg ${scalable_icon}
+  DEPENDS ${PROJECT_SOURCE_DIR}/scripts/lib/draw_icon.py
   COMMENT "Drawing the scalable icon")
 add_custom_target(system_icons ALL DEPENDS ${icon_files} ${scalable_icon})
 install(FILES ${scalable_icon} DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/icons/hicolor/scalable/apps)

@@ -1,5 +1,5 @@
 # The browser build: quorbellinax.js, its .wasm and its .data (the font) in
-# run/, for scripts/web.sh to put beside the page. Emscripten's toolchain file
+# run/, for packaging/web/build.sh to put beside the page. Emscripten's toolchain file
 # sets EMSCRIPTEN.
 set(WEB_PRE_JS ${PROJECT_SOURCE_DIR}/src/platform/web/web_pre.js)
 set_target_properties(quorbellinax PROPERTIES SUFFIX .js LINK_DEPENDS "${WEB_PRE_JS};${FONT_SOURCE}")

@@ -37,8 +37,8 @@ configure_file(${PROJECT_SOURCE_DIR}/packaging/windows/quorbellinax.manifest
 configure_file(${PROJECT_SOURCE_DIR}/packaging/windows/quorbellinax.rc.in
   ${windows_resources}/quorbellinax.rc @ONLY)
 add_custom_command(OUTPUT ${QUORBELLINAX_ICON}
-  COMMAND ${Python3_EXECUTABLE} ${PROJECT_SOURCE_DIR}/scripts/draw_icon.py ico ${QUORBELLINAX_ICON}
-  DEPENDS ${PROJECT_SOURCE_DIR}/scripts/draw_icon.py
+  COMMAND ${Python3_EXECUTABLE} ${PROJECT_SOURCE_DIR}/scripts/lib/draw_icon.py ico ${QUORBELLINAX_ICON}
+  DEPENDS ${PROJECT_SOURCE_DIR}/scripts/lib/draw_icon.py
   COMMENT "Drawing the Windows icon")
 set_source_files_properties(${windows_resources}/quorbellinax.rc PROPERTIES
   OBJECT_DEPENDS "${QUORBELLINAX_ICON};${QUORBELLINAX_MANIFEST}")

@@ -3,7 +3,7 @@
 # the handheld's ARM920T, armhf and arm64 for today's Linux handhelds:
 #  - cross-builds the game, its tests and its benchmarks in
 #    build-arm/ARCH/build/ against Debian's libraries of that architecture
-#    (scripts/arm-sysroot.sh; the downloads stay cached in build-arm/ARCH/),
+#    (scripts/lib/arm-sysroot.sh; the downloads stay cached in build-arm/ARCH/),
 #    armel for the ARM920T (-march=armv4t -mtune=arm920t), the others with
 #    Debian's defaults; and checks that fetching the sysroots changed nothing
 #    of the host's apt, dpkg and AppStream state;
@@ -20,7 +20,7 @@
 # its budget or the host's package state changed.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-source scripts/arm-targets.sh
+source scripts/lib/arm-targets.sh
 targets=("${@:-${armTargets[@]}}")
 bash scripts/setup.sh
 
@@ -34,7 +34,7 @@ hostPackageState() {
   done | sort
 }
 hostBefore=$(hostPackageState)
-for arch in "${targets[@]}"; do bash scripts/arm-sysroot.sh "$arch"; done
+for arch in "${targets[@]}"; do bash scripts/lib/arm-sysroot.sh "$arch"; done
 if ! diff <(echo "$hostBefore") <(hostPackageState) >build-arm/host-changes.txt; then
   echo "Fetching the ARM sysroots changed the host's package state:" >&2
   cat build-arm/host-changes.txt >&2
@@ -94,7 +94,7 @@ cmake --build "$x86" -j "$jobs" --target instruction_counts >/dev/null
 export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-source scripts/budget.sh
+source scripts/lib/budget.sh
 failed=0
 
 # runArm ARCH [QEMU-OPTIONS... --] ARGUMENTS...: the target's instruction_counts

@@ -24,7 +24,7 @@ export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-source scripts/budget.sh
+source scripts/lib/budget.sh
 failed=0
 
 # Instructions that callgrind counts inside measuredWork for one run.
@@ -87,7 +87,7 @@ echo "== Wall time (Google Benchmark; a screen's time is that of 60 frames)"
 
 echo
 echo "== Desktop: CPU in a virtual X server, and the step cadence of a held button"
-source scripts/sdl-library.sh
+source scripts/lib/sdl-library.sh
 /usr/bin/python3 -B bench/desktop_bench.py "$build/run/quorbellinax" \
   "$bin/quorbellinax_back_to_back" "$build/run/font.ttf" "$SDL12_COMPAT_DIR" || failed=1
 

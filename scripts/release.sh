@@ -20,7 +20,7 @@ if [ -n "$(git status --porcelain)" ]; then
   exit 1
 fi
 
-version=$(bash scripts/project-version.sh)
+version=$(bash scripts/lib/project-version.sh)
 commit=$(git rev-parse HEAD)
 SOURCE_DATE_EPOCH=$(git log -1 --format=%ct)
 export SOURCE_DATE_EPOCH
@@ -41,12 +41,12 @@ step() {
 }
 : >dist/build.log
 
-step "the Debian package" bash scripts/package.sh --build-only "$dist"
-step "the PortMaster port" bash scripts/port.sh --no-tests
+step "the Debian package" bash packaging/debian/build.sh --build-only "$dist"
+step "the PortMaster port" bash packaging/portmaster/build.sh --no-tests
 cp build-port/quorbellinax.zip "$dist/quorbellinax.zip"
-step "the Windows zip" bash scripts/windows.sh --no-tests
+step "the Windows zip" bash packaging/windows/build.sh --no-tests
 cp build-windows/quorbellinax-windows.zip "$dist/quorbellinax-$version-windows.zip"
-step "the site's zip" bash scripts/web.sh build
+step "the site's zip" bash packaging/web/build.sh build
 cp build-web/quorbellinax-web.zip "$dist/quorbellinax-$version-web.zip"
 
 # The GP2X's card folder, built as docs/gp2x.md tells a GP2X owner to.

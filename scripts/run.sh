@@ -15,7 +15,7 @@ else
 fi
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUORBELLINAX_TESTS=OFF >/dev/null
 cmake --build build -j "$(nproc)" --target quorbellinax font
-source scripts/sdl-library.sh
+source scripts/lib/sdl-library.sh
 if [ "${SDL_LIBRARY:-compat}" != classic ]; then
   export LD_LIBRARY_PATH="$SDL12_COMPAT_DIR${LD_LIBRARY_PATH:+:$LD_LIBRARY_PATH}"
 fi

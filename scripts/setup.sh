@@ -38,7 +38,7 @@ packages=(
   # what the sysroots and the qemu plugin header are fetched and unpacked with
   zip g++-arm-linux-gnueabi g++-arm-linux-gnueabihf g++-aarch64-linux-gnu qemu-user
   debian-archive-keyring xz-utils
-  # the port for today's Linux handhelds (scripts/port.sh): its port.json, its
+  # the port for today's Linux handhelds (packaging/portmaster/build.sh): its port.json, its
   # screenshot, and its bare-device test, which unzips it and runs it in a chroot
   jq unzip qemu-user-static
   # the SD-card launcher's test under the shell of the handheld's firmware

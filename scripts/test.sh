@@ -6,7 +6,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/build.sh
-source scripts/sdl-library.sh
+source scripts/lib/sdl-library.sh
 echo "== Every test on classic SDL 1.2"
 (cd build && ctest --output-on-failure -j "$(nproc)")
 echo "== Every test on sdl12-compat ($SDL12_COMPAT_DIR)"

@@ -8,7 +8,7 @@
  * measured work; only the instructions between the two calls are counted. FILE
  * gets one line "total N" and then one line "NAME N" per library, largest
  * first. Debian's qemu-user ships no plugin and no plugin header, so the
- * header comes from Debian's qemu source package (scripts/arm-sysroot.sh).
+ * header comes from Debian's qemu source package (scripts/lib/arm-sysroot.sh).
  */
 #include <inttypes.h>
 #include <qemu-plugin.h>

@@ -2,7 +2,7 @@
 // one visit the game starts with no network. A new build's worker fills a
 // cache of its own while the old build keeps playing from the old one, and
 // takes over only when no page of the old build is open: a page never mixes
-// two builds' files. scripts/web.sh writes the build's name and file list in.
+// two builds' files. packaging/web/build.sh writes the build's name and file list in.
 const cachePrefix = 'quorbellinax ' + self.registration.scope + ' ';
 const cacheName = cachePrefix + '@BUILD@';
 const siteFiles = '@FILES@'.split(' ');

@@ -313,7 +313,7 @@ def drawn_icon(folder):
     """The game's 32x32 icon as the icon script draws it."""
     path = os.path.join(folder, "icon.png")
     subprocess.run(
-        [sys.executable, os.path.join(SOURCE_DIR, "scripts", "draw_icon.py"), "png", "32", path],
+        [sys.executable, os.path.join(SOURCE_DIR, "scripts", "lib", "draw_icon.py"), "png", "32", path],
         check=True,
     )
     ppm = subprocess.run([driver.CONVERT, path, "ppm:-"], check=True, capture_output=True).stdout
@@ -543,6 +543,7 @@ class FailureTest(GameTestCase):
 CARD_FILES = [
     "LICENSE",
     "LICENSE-font.txt",
+    "README.txt",
     "font.ttf",
     "quorbellinax",
     "quorbellinax.gpe",
@@ -562,6 +563,8 @@ class InstallTest(GameTestCase):
         self.assertEqual(sorted(os.listdir(card)), CARD_FILES)
         with open(os.path.join(card, "font.ttf"), "rb") as installed, open(FONT, "rb") as built:
             self.assertEqual(installed.read(), built.read())
+        self.assertEqual(self.read(card, "README.txt").splitlines()[0],
+                         "Quorbellinax %s for the GP2X, by QX Crew" % os.environ["QUORBELLINAX_VERSION"])
 
         game = self.start(card)
         maze = game.start_from_menu()

@@ -2,7 +2,7 @@
 presses and judged against the Linux build: the same messages, the same
 pictures at 16-bit colour, the same button rules and the same settings file.
 
-Run by scripts/windows.sh. The environment says where things are:
+Run by packaging/windows/build.sh. The environment says where things are:
 QUORBELLINAX_WINDOWS_PROGRAM (quorbellinax.exe, with SDL.dll beside it),
 QUORBELLINAX_WINDOWS_TESTS (the Windows test programs), QUORBELLINAX_PROGRAM
 (the Linux build, whose pictures are the reference), QUORBELLINAX_FONT and
@@ -36,7 +36,7 @@ from test_e2e import (
     widen_by_holding_right,
 )
 
-sys.path.insert(0, os.path.join(SOURCE_DIR, "scripts"))
+sys.path.insert(0, os.path.join(SOURCE_DIR, "scripts", "lib"))
 import draw_icon  # noqa: E402  (the icon's one drawing, from the source tree)
 
 WINDOWS_PROGRAM = os.environ.get("QUORBELLINAX_WINDOWS_PROGRAM", "")

@@ -1,7 +1,7 @@
 """The installed package played as a player would: `quorbellinax` from the
 PATH of a login shell, as a user who is not root, in a virtual X server.
 
-Run by scripts/package.sh once the package is installed. The environment names
+Run by packaging/debian/build.sh once the package is installed. The environment names
 the player (QUORBELLINAX_PLAYER, a user with a home folder) and, as for the
 end-to-end tests, a program built from the same source in its run folder
 (QUORBELLINAX_PROGRAM and QUORBELLINAX_FONT), whose first picture the installed

@@ -36,7 +36,7 @@ ARCH = sys.argv[2]
 SIZES = [tuple(int(n) for n in size.split("x")) for size in sys.argv[5:]] or [(640, 480)]
 del sys.argv[1:]
 SDL12_COMPAT = subprocess.run(
-    ["bash", "-c", "source scripts/sdl-library.sh && echo $SDL12_COMPAT_DIR"],
+    ["bash", "-c", "source scripts/lib/sdl-library.sh && echo $SDL12_COMPAT_DIR"],
     cwd=Path(__file__).resolve().parents[2], check=True, capture_output=True, text=True).stdout.strip()
 QEMU = {"aarch64": "qemu-aarch64-static", "armhf": "qemu-arm-static"}[ARCH]
 

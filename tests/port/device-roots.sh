@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Bare device roots for the port's test: Debian's C and C++ libraries and SDL2
 # of one architecture and release, with what they need and nothing else: what
-# the port may count on. Sourced by scripts/port.sh, from the checkout's top,
-# after scripts/private-apt.sh:
+# the port may count on. Sourced by packaging/portmaster/build.sh, from the checkout's top,
+# after scripts/lib/private-apt.sh:
 #
 #   root=$(deviceRoot build-port/roots arm64 bullseye)
 

@@ -80,6 +80,15 @@ class DistTest(unittest.TestCase):
         self.assertRegex(page, r'<meta name="build" content="%s-[0-9a-f]+">' % re.escape(VERSION))
         self.assertIn('<p class="version">Version %s</p>' % VERSION, page)
 
+    def test_the_sd_card_folder_carries_the_version(self):
+        zips = sorted(DIST.glob("quorbellinax-*-gp2x-sdcard.zip"))
+        if not zips:
+            self.skipTest("built without the GP2X's toolchain: no SD-card zip")
+        self.assertEqual([z.name for z in zips], ["quorbellinax-%s-gp2x-sdcard.zip" % VERSION])
+        with zipfile.ZipFile(zips[0]) as archive:
+            readme = archive.read("quorbellinax/README.txt").decode("utf-8")
+        self.assertEqual(readme.splitlines()[0], "Quorbellinax %s for the GP2X, by QX Crew" % VERSION)
+
 
 if __name__ == "__main__":
     unittest.main()

@@ -14,7 +14,7 @@ from pathlib import Path
 
 ROOT = Path(__file__).resolve().parents[2]
 VERSION = os.environ["QUORBELLINAX_VERSION"]
-METAINFO = ROOT / "packaging" / "org.example.qxcrew.quorbellinax.metainfo.xml"
+METAINFO = ROOT / "packaging" / "debian" / "org.example.qxcrew.quorbellinax.metainfo.xml"
 
 
 def news_releases(text):

@@ -15,7 +15,7 @@ import unittest
 
 LAUNCHER = os.environ.get(
     "QUORBELLINAX_SDCARD_LAUNCHER",
-    os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "packaging", "sdcard",
+    os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "packaging", "gp2x",
                  "quorbellinax.gpe"),
 )
 TIMEOUT = 30

@@ -27,7 +27,7 @@ import { join } from 'node:path';
 import { createInterface } from 'node:readline';
 import puppeteer from 'puppeteer-core';
 
-import { serveSite } from '../../scripts/serve.mjs';
+import { serveSite } from '../../packaging/web/serve.mjs';
 
 const chromium = process.env.QUORBELLINAX_CHROMIUM || '/usr/bin/chromium';
 

@@ -1,4 +1,4 @@
-"""The site server as a contributor starts it (`scripts/web.sh serve PORT`):
+"""The site server as a contributor starts it (`packaging/web/build.sh serve PORT`):
 a port that is not a number, out of range or taken stops it with one clear
 line and status 2, not a stack trace; a free port serves the site.
 
@@ -11,7 +11,7 @@ import unittest
 import urllib.request
 from pathlib import Path
 
-SERVE = Path(__file__).resolve().parents[2] / "scripts" / "serve.mjs"
+SERVE = Path(__file__).resolve().parents[2] / "packaging" / "web" / "serve.mjs"
 
 
 def serve(folder, *arguments, timeout=10):

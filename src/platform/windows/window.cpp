@@ -1,6 +1,6 @@
 // Windows beneath SDL 1.2's calls: the display's refresh rate from Windows's
 // own display settings, and the window scale handed to our windib driver,
-// which draws the picture scaled (see scripts/patches/windows/libsdl1.2/).
+// which draws the picture scaled (see packaging/windows/patches/libsdl1.2/).
 // The program is aware of each display's scale (its manifest), so the sizes
 // SDL reports here are the display's real pixels.
 #include <windows.h>

@@ -3,8 +3,8 @@ same bytes: entries in name order, every time stamp the last commit's
 (SOURCE_DATE_EPOCH when it is set), no owners, and the modes 0755 for folders
 and programs, 0644 for the rest, whatever the umask or the checkout did.
 
-    python3 scripts/zip_folder.py ZIP FOLDER [FOLDER...]
-    python3 scripts/zip_folder.py --contents ZIP FOLDER
+    python3 scripts/lib/zip_folder.py ZIP FOLDER [FOLDER...]
+    python3 scripts/lib/zip_folder.py --contents ZIP FOLDER
 
 Each FOLDER goes into the zip under its own name; with --contents, what the
 one FOLDER holds lies at the zip's root instead (a site's index.html, say).

@@ -169,7 +169,7 @@ def header_text(pixels):
     size = len(pixels)
     rows = ["  " + ", ".join("0x%02x%02x%02x" % rgb for rgb in row) + "," for row in pixels]
     return "\n".join(
-        ["// The game's icon, %dx%d, drawn by scripts/draw_icon.py; do not edit." % (size, size),
+        ["// The game's icon, %dx%d, drawn by scripts/lib/draw_icon.py; do not edit." % (size, size),
          "#include <SDL.h>",
          "",
          "const int iconSize = %d;" % size,

@@ -1,8 +1,8 @@
 # Debian's source of a package, fetched and unpacked in a build folder through
-# the private apt of scripts/private-apt.sh. Sourced by the scripts that build
+# the private apt of scripts/lib/private-apt.sh. Sourced by the scripts that build
 # a library from source for a target Debian has no binaries for:
 #
-#   source scripts/debian-source.sh
+#   source scripts/lib/debian-source.sh
 #   dir=$(debianSource build-libs/sources libsdl1.2)   # the unpacked tree
 #   version=$(debianSourceVersion build-libs/sources libsdl1.2)
 #

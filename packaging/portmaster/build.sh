@@ -5,17 +5,17 @@
 # with the game for aarch64 and armhf, the font, the licences of all of it,
 # port.json with the oldest glibc the files need, gameinfo.xml, README.md and
 # a 640×480 screenshot of play. Each program is built against Debian 11's C
-# and C++ libraries (scripts/arm-sysroot.sh ARCH bullseye), so that it runs on
+# and C++ libraries (scripts/lib/arm-sysroot.sh ARCH bullseye), so that it runs on
 # firmwares as old as glibc 2.30, with classic SDL 1.2, FreeType and SDL_mixer
-# built from Debian's sources and linked in (scripts/source-libs.sh port-ARCH):
+# built from Debian's sources and linked in (scripts/lib/source-libs.sh port-ARCH):
 # it needs nothing of the device but its C library and its own SDL2, which it
 # opens when it starts. The programs are then played on bare device roots of
 # Debian 11, 12 and 13, each with its own SDL2, at the screen sizes PortMaster
 # asks ports to be tested at. `--no-tests` only builds the zip.
 set -euo pipefail
-cd "$(dirname "$0")/.."
-source scripts/arm-targets.sh
-source scripts/private-apt.sh
+cd "$(dirname "$0")/../.."
+source scripts/lib/arm-targets.sh
+source scripts/lib/private-apt.sh
 source tests/port/device-roots.sh
 bash scripts/setup.sh
 
@@ -32,8 +32,8 @@ deviceArch() { case $1 in arm64) echo aarch64 ;; *) echo "$1" ;; esac; }
 # portProgram ARCH: builds the port's program for ARCH and prints its path.
 portProgram() {
   local arch=$1 build=$out/$1/build
-  bash scripts/arm-sysroot.sh "$arch" bullseye >&2
-  bash scripts/source-libs.sh "port-$arch" >"$out/$arch-libs.log" ||
+  bash scripts/lib/arm-sysroot.sh "$arch" bullseye >&2
+  bash scripts/lib/source-libs.sh "port-$arch" >"$out/$arch-libs.log" ||
     { cat "$out/$arch-libs.log" >&2; return 1; }
   cmake -S . -B "$build" --no-warn-unused-cli -DCMAKE_TOOLCHAIN_FILE=cmake/portmaster.cmake \
     -DQUORBELLINAX_PORT_ARCH="$arch" -DQUORBELLINAX_PORTMASTER=ON -DQUORBELLINAX_OWN_DRAWING=ON \
@@ -77,7 +77,7 @@ licence build-arm/arm64-bullseye/sysroot/usr/share/doc/gcc-10-base/copyright \
 licence /usr/share/doc/gcc-12-cross-base/copyright libgcc.copyright "libgcc (GCC 12)"
 cp packaging/portmaster/Quorbellinax.sh "$stage/"
 cp packaging/portmaster/gameinfo.xml "$port/"
-sed "s/@VERSION@/$(bash scripts/project-version.sh)/" packaging/portmaster/README.md >"$port/quorbellinax.md"
+sed "s/@VERSION@/$(bash scripts/lib/project-version.sh)/" packaging/portmaster/README.md >"$port/quorbellinax.md"
 # A maze in play, at twice its size as PortMaster asks (640×480), pixels kept
 # sharp, and without the time it was made, so that each build gives the same file.
 convert docs/maze.png -filter point -resize 200% -define png:exclude-chunks=date,time \
@@ -109,14 +109,14 @@ jq -n --arg glibc "$glibc" --slurpfile desc <(jq -Rs . "$port/quorbellinax.md") 
   }
 }' >"$port/port.json"
 
-python3 scripts/zip_folder.py --contents "$zipFile" "$stage"
+python3 scripts/lib/zip_folder.py --contents "$zipFile" "$stage"
 # A release needs the zip alone; CI runs the checks below.
 [ "${1:-}" = --no-tests ] && exit 0
 python3 -B tests/port/port_layout_test.py "$zipFile" "$oldestGlibc"
 python3 -B tests/port/run_bits_test.py
 python3 -B tests/port/device_roots_test.py
 if [ "$(id -u)" -ne 0 ]; then
-  echo "The bare-device test runs the game in a chroot: run scripts/port.sh as root" >&2
+  echo "The bare-device test runs the game in a chroot: run packaging/portmaster/build.sh as root" >&2
   exit 1
 fi
 # The desktop build's title menu on sdl12-compat is the picture to match.

@@ -16,12 +16,12 @@
 #  - the default, static build, configured against empty archives: its link
 #    and its folder's licences.
 #
-#   scripts/handheld.sh    (after scripts/arm.sh, or scripts/arm-sysroot.sh armel)
+#   packaging/gp2x/build.sh    (after scripts/arm.sh, or scripts/lib/arm-sysroot.sh armel)
 set -euo pipefail
-cd "$(dirname "$0")/.."
+cd "$(dirname "$0")/../.."
 # GCC and clang for the C++98 check, the armel cross compilers, qemu-arm, unzip.
 bash scripts/setup.sh
-source scripts/arm-targets.sh
+source scripts/lib/arm-targets.sh
 
 triplet=$(armTriplet armel)
 sysroot=$PWD/build-arm/armel/sysroot
@@ -29,7 +29,7 @@ work=$PWD/build-arm/armel/handheld
 sdlRoot=$work/sdl-root
 build=$work/build
 if [ ! -d "$sysroot" ]; then
-  echo "No armel sysroot in $sysroot: run scripts/arm-sysroot.sh armel first" >&2
+  echo "No armel sysroot in $sysroot: run scripts/lib/arm-sysroot.sh armel first" >&2
   exit 1
 fi
 
@@ -167,6 +167,8 @@ mkdir -p "$card"
 run=$card/quorbellinax
 "$triplet-readelf" -h "$run/quorbellinax" | grep -q 'Machine: *ARM$' ||
   { echo "handheld: the SD-card zip does not hold the handheld's program" >&2; exit 1; }
+head -1 "$run/README.txt" | grep -qx "Quorbellinax $(bash scripts/lib/project-version.sh) for the GP2X, by QX Crew" ||
+  { echo "handheld: the SD-card folder's README.txt does not name this version" >&2; exit 1; }
 cd "$run"
 export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
 qemu-arm -L "$sysroot" ./quorbellinax >stdout.txt 2>stderr.txt &

@@ -5,10 +5,10 @@
 # played from the PATH by a new user who is not root, and everything removed
 # again, the user included. Needs root (it asks sudo when not run as root).
 #
-#   scripts/package.sh                  build the package and check it
-#   scripts/package.sh --build-only DIR only build it, into DIR (no root needed)
+#   packaging/debian/build.sh                  build the package and check it
+#   packaging/debian/build.sh --build-only DIR only build it, into DIR (no root needed)
 set -euo pipefail
-cd "$(dirname "$0")/.."
+cd "$(dirname "$0")/../.."
 repo=$(pwd)
 package=quorbellinax
 
@@ -35,7 +35,7 @@ if [ "${1:-}" = --build-only ]; then
   exit 0
 fi
 
-[ "$(id -u)" -eq 0 ] || exec sudo bash "$(pwd)/scripts/package.sh" "$@"
+[ "$(id -u)" -eq 0 ] || exec sudo bash "$(pwd)/packaging/debian/build.sh" "$@"
 bash scripts/setup.sh
 
 player=quorbellinax-ci-$$
@@ -103,7 +103,7 @@ as_player=(setpriv --reuid="$player" --regid="$player" --init-groups --reset-env
 echo "== playing it as $player"
 # The launcher plays on sdl12-compat where it is installed, as scripts/setup.sh
 # installs it: the run folder's game, the reference, runs on it too.
-source scripts/sdl-library.sh
+source scripts/lib/sdl-library.sh
 LD_LIBRARY_PATH=$SDL12_COMPAT_DIR \
   QUORBELLINAX_SDL12_COMPAT_DIR=$SDL12_COMPAT_DIR \
   QUORBELLINAX_PLAYER=$player \

@@ -3,7 +3,7 @@
 # database, its list of architectures or its caches. Sourced by the scripts that
 # need it:
 #
-#   source scripts/private-apt.sh
+#   source scripts/lib/private-apt.sh
 #   privateApt build-arm/apt armel     # folder of its own, architecture
 #   privateApt build-port/apt arm64 bullseye   # ... and another Debian release
 #   aptGet update

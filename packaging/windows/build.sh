@@ -1,11 +1,11 @@
 #!/usr/bin/env bash
 # The Windows program: cross-built with mingw-w64 against SDL 1.2, FreeType and
-# SDL_mixer built from Debian's sources (scripts/source-libs.sh), zipped with
+# SDL_mixer built from Debian's sources (scripts/lib/source-libs.sh), zipped with
 # its font and licences as build-windows/quorbellinax-windows.zip, then played
 # under Wine in a virtual X server and judged against the Linux build
 # (tests/e2e/test_windows.py). `--no-tests` only builds the zip.
 set -euo pipefail
-cd "$(dirname "$0")/.."
+cd "$(dirname "$0")/../.."
 # The mingw-w64 cross compilers, Wine to play the program in the tests, and
 # icoutils to read the program's resources back.
 bash scripts/setup.sh g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix wine wine64 icoutils
@@ -13,7 +13,7 @@ bash scripts/setup.sh g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix wine
 build=build-windows
 # Its progress shows as it goes; its last line is the libraries' folder. (tee
 # appends: standard error may be a log file, which opening it afresh would empty.)
-libs=$(bash scripts/source-libs.sh windows | tee -a /dev/stderr | tail -1)
+libs=$(bash scripts/lib/source-libs.sh windows | tee -a /dev/stderr | tail -1)
 
 # buildProgram FOLDER: the program, built in FOLDER.
 buildProgram() {
@@ -41,8 +41,8 @@ SDL.dll is SDL 1.2, under the GNU Lesser General Public License 2.1
 It was built from Debian's source package libsdl1.2, version $version,
 which Debian's archive serves (apt-get source libsdl1.2=$version), with
 the patches in SDL-patches/ applied in the order of their names. They come
-from this game's source, scripts/patches/windows/libsdl1.2/, and
-scripts/source-libs.sh there builds SDL.dll from both with mingw-w64.
+from this game's source, packaging/windows/patches/libsdl1.2/, and
+scripts/lib/source-libs.sh there builds SDL.dll from both with mingw-w64.
 
 To play with another SDL: build SDL 1.2 for 64-bit Windows (x86-64) as
 SDL.dll and put it in place of this one, beside quorbellinax.exe. The game
@@ -77,11 +77,11 @@ packageZip() {
     cp "$(libraryTree "$library")/debian/copyright" "$package/licences/$library.txt"
   done
   cp "$(libraryTree libsdl1.2)/COPYING" "$package/licences/LGPL-2.1.txt"
-  cp scripts/patches/windows/libsdl1.2/*.patch "$package/licences/SDL-patches/"
+  cp packaging/windows/patches/libsdl1.2/*.patch "$package/licences/SDL-patches/"
   sdlSourceNote >"$package/licences/README.txt"
   cp /usr/share/doc/mingw-w64-x86-64-dev/copyright "$package/licences/mingw-w64-runtime.txt"
   cp /usr/share/doc/gcc-mingw-w64-base/copyright "$package/licences/gcc-runtime.txt"
-  SOURCE_DATE_EPOCH=$packageTime python3 scripts/zip_folder.py "$folder/quorbellinax-windows.zip" "$package"
+  SOURCE_DATE_EPOCH=$packageTime python3 scripts/lib/zip_folder.py "$folder/quorbellinax-windows.zip" "$package"
 }
 
 # The time every file in the zip carries: the commit's, so that it changes

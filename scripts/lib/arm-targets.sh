@@ -1,4 +1,4 @@
-# The ARM targets of scripts/arm.sh, scripts/arm-sysroot.sh and scripts/port.sh:
+# The ARM targets of scripts/arm.sh, scripts/lib/arm-sysroot.sh and packaging/portmaster/build.sh:
 # Debian's architecture name, its GNU triplet (the cross compilers' prefix), the
 # qemu that runs its programs and its build folder. Sourced by those scripts,
 # from the checkout's top.

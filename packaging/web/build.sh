@@ -2,18 +2,18 @@
 # The browser build: builds the site into build-web/site/ and runs its tests in
 # Debian's Chromium, headless.
 #
-#   scripts/web.sh              build the site and run the browser tests
-#   scripts/web.sh build        only build the site
-#   scripts/web.sh serve [PORT] build the site and serve it on localhost (8000)
-#   scripts/web.sh bench        build the site and measure its sizes and speed
-#   scripts/web.sh screenshot   build the site and take the README's docs/web.png
+#   packaging/web/build.sh              build the site and run the browser tests
+#   packaging/web/build.sh build        only build the site
+#   packaging/web/build.sh serve [PORT] build the site and serve it on localhost (8000)
+#   packaging/web/build.sh bench        build the site and measure its sizes and speed
+#   packaging/web/build.sh screenshot   build the site and take the README's docs/web.png
 #
 # The libraries (SDL 1.2, FreeType, SDL_mixer) are built from Debian's sources
 # once and kept in build-libs/; the game and the desktop program the tests
 # compare pictures with are kept in build-web/, the test driver's npm packages
 # in tests/web/node_modules/.
 set -euo pipefail
-cd "$(dirname "$0")/.."
+cd "$(dirname "$0")/../.."
 root=$PWD
 mode=${1:-test}
 # A mistyped mode is refused before minutes of installing and building.
@@ -32,7 +32,7 @@ bash scripts/setup.sh "${packages[@]}"
 
 # emcc's JavaScript optimiser needs Debian's acorn, whichever node is first on the PATH.
 export NODE_PATH=/usr/share/nodejs
-prefix=$(bash scripts/source-libs.sh web | tail -1)
+prefix=$(bash scripts/lib/source-libs.sh web | tail -1)
 
 buildGame() {
   PKG_CONFIG_LIBDIR=$prefix/lib/pkgconfig emcmake cmake -S . -B build-web/game \
@@ -70,7 +70,7 @@ copyLicences() {
 # two builds never share a name (the service worker's cache is named for it).
 stampBuild() {
   local site=$1 build files
-  build=$(bash scripts/project-version.sh)-$(cd "$site" && find . -type f ! -name service-worker.js -print0 | sort -z |
+  build=$(bash scripts/lib/project-version.sh)-$(cd "$site" && find . -type f ! -name service-worker.js -print0 | sort -z |
     xargs -0 sha256sum | sha256sum | cut -c1-16)
   # Every file, and every folder that a link names by its index.html.
   files=$(cd "$site" && find . -type f ! -name service-worker.js |
@@ -96,12 +96,12 @@ buildSite() {
   rm -rf "$site"
   mkdir -p "$site"
   cp packaging/web/{index.html,page.css,page.js,manifest.json} "$site/"
-  sed -i "s|@VERSION@|$(bash scripts/project-version.sh)|" "$site/index.html"
+  sed -i "s|@VERSION@|$(bash scripts/lib/project-version.sh)|" "$site/index.html"
   cp build-web/game/run/quorbellinax.{js,wasm,data} "$site/"
   nameDataByContents "$site"
-  python3 scripts/draw_icon.py png 32 "$site/icon.png"
+  python3 scripts/lib/draw_icon.py png 32 "$site/icon.png"
   for size in 180 192 512; do
-    python3 scripts/draw_icon.py png $size "$site/icon-$size.png"
+    python3 scripts/lib/draw_icon.py png $size "$site/icon-$size.png"
   done
   copyLicences "$site/licences"
   echo "The site is in $root/$site, build $(stampBuild "$site")"
@@ -109,7 +109,7 @@ buildSite() {
 
 # The zip for web game stores: the site's files at its root.
 zipSite() {
-  python3 scripts/zip_folder.py --contents build-web/quorbellinax-web.zip build-web/site
+  python3 scripts/lib/zip_folder.py --contents build-web/quorbellinax-web.zip build-web/site
   echo "$root/build-web/quorbellinax-web.zip: $(stat -c %s build-web/quorbellinax-web.zip) bytes"
 }
 
@@ -138,7 +138,7 @@ zipSite
 case $mode in
   build) ;;
   serve)
-    exec node scripts/serve.mjs build-web/site "${2:-8000}"
+    exec node packaging/web/serve.mjs build-web/site "${2:-8000}"
     ;;
   bench)
     installDriver

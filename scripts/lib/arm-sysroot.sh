@@ -6,22 +6,22 @@
 # build-arm/ARCH/sysroot/. Also fetches qemu-plugin.h for the installed qemu
 # into build-arm/qemu/.
 #
-#   scripts/arm-sysroot.sh [armel|armhf|arm64]
-#   scripts/arm-sysroot.sh armhf|arm64 bullseye
+#   scripts/lib/arm-sysroot.sh [armel|armhf|arm64]
+#   scripts/lib/arm-sysroot.sh armhf|arm64 bullseye
 #
 # With a suite, an older Debian release's C and C++ libraries alone, in
 # build-arm/ARCH-SUITE/sysroot/, and compilers that see only those, in
-# build-arm/ARCH-SUITE/bin/: what scripts/port.sh builds the handhelds' port
+# build-arm/ARCH-SUITE/bin/: what packaging/portmaster/build.sh builds the handhelds' port
 # with, so that it runs on the old C libraries of their firmwares.
 #
 # apt resolves the packages as if this were an empty system of that
 # architecture with a private package list in build-arm/ARCH/apt/
-# (scripts/private-apt.sh), and only downloads them: nothing outside build-arm/
+# (scripts/lib/private-apt.sh), and only downloads them: nothing outside build-arm/
 # changes. The .deb files stay cached in build-arm/ARCH/apt/archives/, so a
 # second run downloads nothing.
 set -euo pipefail
-cd "$(dirname "$0")/.."
-source scripts/arm-targets.sh
+cd "$(dirname "$0")/../.."
+source scripts/lib/arm-targets.sh
 
 arch=${1:-armel}
 suite=${2:-}
@@ -45,7 +45,7 @@ case $suite in
     ;;
 esac
 
-source scripts/private-apt.sh
+source scripts/lib/private-apt.sh
 privateApt "$apt" "$arch" "$suite"
 privateAptUpdate
 

@@ -1,7 +1,7 @@
 // Serves the built site on localhost, as any static web host would, and
-// prints its address. Used by `scripts/web.sh serve` and the browser tests.
+// prints its address. Used by `packaging/web/build.sh serve` and the browser tests.
 //
-//   node scripts/serve.mjs FOLDER [PORT]     (port 0: any free one)
+//   node packaging/web/serve.mjs FOLDER [PORT]     (port 0: any free one)
 import { createServer } from 'node:http';
 import { readFile } from 'node:fs/promises';
 import { extname, join, normalize, resolve, sep } from 'node:path';

@@ -3,13 +3,14 @@
 # Debian has no binaries for, and installs them in build-libs/TARGET/prefix/
 # (include/, lib/, lib/pkgconfig/ with sdl.pc, freetype2.pc, SDL_mixer.pc):
 #
-#   scripts/source-libs.sh web       # static libraries built with emcc
-#   scripts/source-libs.sh windows   # static libraries built with mingw-w64
-#   scripts/source-libs.sh port-arm64   # the handhelds' port, against Debian 11
-#   scripts/source-libs.sh port-armhf   # (scripts/arm-sysroot.sh ARCH bullseye)
+#   scripts/lib/source-libs.sh web       # static libraries built with emcc
+#   scripts/lib/source-libs.sh windows   # static libraries built with mingw-w64
+#   scripts/lib/source-libs.sh port-arm64   # the handhelds' port, against Debian 11
+#   scripts/lib/source-libs.sh port-armhf   # (scripts/lib/arm-sysroot.sh ARCH bullseye)
 #
 # The built prefix is kept and rebuilt only when the source versions, the
-# compiler, the patches in scripts/patches/TARGET/ or this script change.
+# compiler, the target's patches (packaging/web/patches/, packaging/windows/patches/
+# or packaging/portmaster/patches/, one folder per library) or this script change.
 # The last line printed is the prefix.
 # (Windows' SDL is the exception to "static": it comes as prefix/bin/SDL.dll,
 # with its import library, so that a player may put in another, as its LGPL
@@ -23,13 +24,17 @@ case $target in
     exit 2
     ;;
 esac
-cd "$(dirname "$0")/.."
+cd "$(dirname "$0")/../.."
 repo=$PWD
 libsRoot=$repo/build-libs
 prefix=$libsRoot/$target/prefix
 work=$libsRoot/$target/work
-patches=$repo/scripts/patches/$target
-source scripts/debian-source.sh
+# Our patches to a library's source, beside the files of the target they serve.
+case $target in
+  port-*) patches=$repo/packaging/portmaster/patches ;;
+  *) patches=$repo/packaging/$target/patches ;;
+esac
+source scripts/lib/debian-source.sh
 jobs=2
 
 case $target in
@@ -56,11 +61,11 @@ case $target in
     # GNU host's generic Unix code: pthreads and Unix timers, but no Linux
     # joystick driver, which would read the device's pads a second time
     # beside the port's SDL2.
-    source scripts/arm-targets.sh
+    source scripts/lib/arm-targets.sh
     portArch=${target#port-}
     compilers=$repo/build-arm/$portArch-bullseye/bin
     host=$(armTriplet "$portArch")
-    [ -x "$compilers/$host-gcc" ] || bash scripts/arm-sysroot.sh "$portArch" bullseye >/dev/null
+    [ -x "$compilers/$host-gcc" ] || bash scripts/lib/arm-sysroot.sh "$portArch" bullseye >/dev/null
     portHost=${host%%-*}-unknown-gnu${host##*-gnu}
     compilerVersion="$($compilers/$host-gcc --version | head -1) $(cat "$compilers/$host-gcc")"
     ;;
@@ -69,7 +74,7 @@ esac
 buildKey() {
   {
     echo "$sdlTree" "$freetypeTree" "$mixerTree" "$compilerVersion"
-    sha256sum scripts/source-libs.sh
+    sha256sum scripts/lib/source-libs.sh
     if [ -d "$patches" ]; then
       find "$patches" -name '*.patch' -print0 | sort -z | xargs -0r sha256sum
     fi
