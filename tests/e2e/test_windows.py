@@ -197,17 +197,34 @@ class StartTest(WindowsTestCase):
         subprocess.run(["wineserver", "-w"], env=dict(os.environ, **WINE_ENVIRONMENT),
                        timeout=driver.EXIT_TIMEOUT, check=True)
 
+    DPI_KEY = r"HKCU\Control Panel\Desktop"
+
     def set_dpi(self, dpi, xserver):
         """Wine's display scale, or its own again when None. Set from a program
-        on the display, as every Wine program here is (see start_saver)."""
+        on the display, as every Wine program here is (see start_saver). On a
+        busy machine `wine reg` can fail once; deleting a value already gone
+        fails too, which is what a delete is for."""
         command = ["wine", "reg"]
-        key = r"HKCU\Control Panel\Desktop"
         if dpi is None:
-            command += ["delete", key, "/v", "LogPixels", "/f"]
+            command += ["delete", self.DPI_KEY, "/v", "LogPixels", "/f"]
         else:
-            command += ["add", key, "/v", "LogPixels", "/t", "REG_DWORD", "/d", str(dpi), "/f"]
-        subprocess.run(command, env=dict(os.environ, DISPLAY=xserver.display, **WINE_ENVIRONMENT),
-                       check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            command += ["add", self.DPI_KEY, "/v", "LogPixels", "/t", "REG_DWORD", "/d", str(dpi), "/f"]
+        environment = dict(os.environ, DISPLAY=xserver.display, **WINE_ENVIRONMENT)
+        for _ in range(3):
+            result = subprocess.run(command, env=environment, capture_output=True, text=True)
+            if self.dpi_setting(environment) == (str(dpi) if dpi else None):
+                return
+            time.sleep(1)
+        self.fail("wine reg %s LogPixels failed: %s%s" % (command[2], result.stdout, result.stderr))
+
+    def dpi_setting(self, environment):
+        """The LogPixels value Wine holds, as `reg query` prints it in decimal, or None."""
+        result = subprocess.run(["wine", "reg", "query", self.DPI_KEY, "/v", "LogPixels"],
+                                env=environment, capture_output=True, text=True)
+        if result.returncode != 0:
+            return None
+        value = result.stdout.split()[-1]
+        return str(int(value, 16)) if value.startswith("0x") else value
 
 
 class PlayTest(WindowsTestCase):
