@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds the fuzz targets with clang in build-fuzz/ and
-# runs each for a bounded time (FUZZ_SECONDS, 60 by default) from the seed
-# corpus in fuzz/corpus/. Inputs it finds go to build-fuzz/corpus/, a failing
-# input to build-fuzz/artifacts/.
+# runs them side by side, each for a bounded time (FUZZ_SECONDS, 60 by default)
+# from the seed corpus in fuzz/corpus/. Inputs they find go to
+# build-fuzz/corpus/, a failing input to build-fuzz/artifacts/.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
@@ -32,6 +32,15 @@ fuzz() {
   grep -E '^(#[0-9]+[[:space:]]+DONE|Done)' "$log"
 }
 
-fuzz settings -dict="$root/fuzz/settings.dict"
+# Each fuzzer runs for a set time on one core: both at once, each reporting
+# once both have ended.
+fuzz settings -dict="$root/fuzz/settings.dict" >build-fuzz/settings.report 2>&1 &
+settings=$!
 # Long enough for a text that fills all 100 lines of 255 characters.
-fuzz split_text -max_len=30000
+fuzz split_text -max_len=30000 >build-fuzz/split_text.report 2>&1 &
+splitText=$!
+failed=0
+wait "$settings" || failed=1
+wait "$splitText" || failed=1
+cat build-fuzz/settings.report build-fuzz/split_text.report
+exit "$failed"
