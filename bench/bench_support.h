@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/scripted.h"
+#include "platform/scripted/scripted.h"
 
-// A frame every 17 ms: the 60 frames a second of the handheld's display.
+// A frame every 17 ms: the 60 frames a second of the GP2X's display.
 constexpr Uint32 frameMs = 17;
 
 // Opens SDL's video, the screen (LCD or TV size), the two off-screen buffers and

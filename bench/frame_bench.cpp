@@ -1,6 +1,6 @@
 // Wall time of the generator and of each screen next to the bare library calls
 // of the same work. A screen benchmark runs 60 frames per iteration, one second
-// of the handheld's display, so its time is that second's cost on this machine.
+// of the GP2X's display, so its time is that second's cost on this machine.
 // Wall time is noisy on a shared machine: scripts/bench.sh counts instructions
 // with callgrind for the stable figures and the budgets.
 #include <benchmark/benchmark.h>

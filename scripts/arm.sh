@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The game on ARM under qemu, for each of Debian's ARM architectures: armel for
-# the handheld's ARM920T, armhf and arm64 for today's Linux handhelds:
+# the GP2X's ARM920T, armhf and arm64 for today's Linux handhelds:
 #  - cross-builds the game, its tests and its benchmarks in
 #    build-arm/ARCH/build/ against Debian's libraries of that architecture
 #    (scripts/lib/arm-sysroot.sh; the downloads stay cached in build-arm/ARCH/),

@@ -7,9 +7,9 @@
 #
 #   scripts/release.sh
 #
-# The GP2X's SD-card zip needs the handheld's own toolchain (docs/gp2x.md),
-# which no Debian package holds: HANDHELD_TOOLCHAIN_PREFIX and HANDHELD_SDL_ROOT
-# name it as for cmake/handheld.cmake, the Open2x folder by default. Without
+# The GP2X's SD-card zip needs the GP2X's own toolchain (docs/gp2x.md),
+# which no Debian package holds: GP2X_TOOLCHAIN_PREFIX and GP2X_SDL_ROOT
+# name it as for cmake/toolchains/gp2x.toolchain.cmake, the Open2x folder by default. Without
 # it that zip is left out, and the README says so.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -51,18 +51,18 @@ cp build-web/quorbellinax-web.zip "$dist/quorbellinax-$version-web.zip"
 
 # The GP2X's card folder, built as docs/gp2x.md tells a GP2X owner to.
 gp2x=quorbellinax-$version-gp2x-sdcard.zip
-handheldPrefix=${HANDHELD_TOOLCHAIN_PREFIX:-/opt/open2x/gcc-4.1.1-glibc-2.3.6/bin/arm-open2x-linux-}
-if [ -x "${handheldPrefix}g++" ]; then
+gp2xPrefix=${GP2X_TOOLCHAIN_PREFIX:-/opt/open2x/gcc-4.1.1-glibc-2.3.6/bin/arm-open2x-linux-}
+if [ -x "${gp2xPrefix}g++" ]; then
   step "the GP2X's SD-card zip" cmake -S . -B build-release-gp2x \
-    -DCMAKE_TOOLCHAIN_FILE=cmake/handheld.cmake -DHANDHELD_TOOLCHAIN_PREFIX="$handheldPrefix" \
-    ${HANDHELD_SDL_ROOT:+-DHANDHELD_SDL_ROOT="$HANDHELD_SDL_ROOT"}
-  step "the GP2X's SD-card zip" cmake --build build-release-gp2x --target sdcard
-  cp build-release-gp2x/quorbellinax-sdcard.zip "$dist/$gp2x"
+    -DCMAKE_TOOLCHAIN_FILE=cmake/toolchains/gp2x.toolchain.cmake -DGP2X_TOOLCHAIN_PREFIX="$gp2xPrefix" \
+    ${GP2X_SDL_ROOT:+-DGP2X_SDL_ROOT="$GP2X_SDL_ROOT"}
+  step "the GP2X's SD-card zip" cmake --build build-release-gp2x --target gp2x_card
+  cp build-release-gp2x/quorbellinax-gp2x.zip "$dist/$gp2x"
   gp2xEntry="$gp2x
     The GP2X (F100, F200): unzip onto the SD card and start Quorbellinax
     from the menu."
 else
-  echo "== the GP2X's SD-card zip: left out, as ${handheldPrefix}g++ is not installed (docs/gp2x.md)"
+  echo "== the GP2X's SD-card zip: left out, as ${gp2xPrefix}g++ is not installed (docs/gp2x.md)"
   gp2xEntry="(No SD-card zip for the GP2X: this release was built without the GP2X's toolchain.)"
 fi
 

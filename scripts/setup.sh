@@ -41,7 +41,7 @@ packages=(
   # the port for today's Linux handhelds (packaging/portmaster/build.sh): its port.json, its
   # screenshot, and its bare-device test, which unzips it and runs it in a chroot
   jq unzip qemu-user-static
-  # the SD-card launcher's test under the shell of the handheld's firmware
+  # the SD-card launcher's test under the shell of the GP2X's firmware
   busybox
 )
 if [ "${1:-}" = --play ]; then

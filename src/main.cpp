@@ -1,4 +1,4 @@
-// QUORBELLINAX: a maze game for the handheld and the desktop.
+// QUORBELLINAX: a maze game for the GP2X and the desktop.
 // SDL.h renames main on Windows, where SDL's own entry point calls it with
 // the command line; hence the signature.
 #include <SDL.h>

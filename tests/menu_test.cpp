@@ -16,7 +16,7 @@
 #include "app/display.h"
 #include "app/state.h"
 #include "maze/generator.h"
-#include "platform/scripted.h"
+#include "platform/scripted/scripted.h"
 #include "screens/text.h"
 #include "support/test_support.h"
 

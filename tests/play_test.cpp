@@ -18,7 +18,7 @@
 #include "app/display.h"
 #include "app/state.h"
 #include "maze/generator.h"
-#include "platform/scripted.h"
+#include "platform/scripted/scripted.h"
 #include "support/chosen_draws.h"
 #include "support/test_support.h"
 

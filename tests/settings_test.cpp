@@ -27,7 +27,7 @@
 
 #include "app/app.h"
 #include "app/display.h"
-#include "platform/scripted.h"
+#include "platform/scripted/scripted.h"
 #include "support/test_support.h"
 
 namespace {

@@ -13,7 +13,7 @@
 #include "app/app.h"
 #include "app/display.h"
 #include "platform/platform.h"
-#include "platform/scripted.h"
+#include "platform/scripted/scripted.h"
 #include "support/test_support.h"
 
 namespace {

@@ -15,7 +15,7 @@
 #include "app/display.h"
 #include "app/state.h"
 #include "maze/generator.h"
-#include "platform/scripted.h"
+#include "platform/scripted/scripted.h"
 #include "screens/play.h"
 #include "support/test_support.h"
 

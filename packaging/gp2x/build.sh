@@ -1,11 +1,11 @@
 #!/usr/bin/env bash
-# The handheld's own build (cmake/handheld.cmake), checked and exercised with
+# The GP2X's own build (cmake/toolchains/gp2x.toolchain.cmake), checked and exercised with
 # stand-ins:
 #  - every source that build compiles passes as C++98 under Debian's GCC and
 #    clang, pedantic and with warnings as errors, against SDL 1.2's headers and
-#    with the names the handheld's C library lacks poisoned;
-#  - the build itself, with Debian's armel cross compilers for the handheld's
-#    toolchain and, for its SDL root, a folder in build-arm/armel/handheld/ with
+#    with the names the GP2X's C library lacks poisoned;
+#  - the build itself, with Debian's armel cross compilers for the GP2X's
+#    toolchain and, for its SDL root, a folder in build-arm/armel/gp2x/ with
 #    links into the armel sysroot and a test-only library that answers
 #    queryTvOutput as the port does on the LCD; linked dynamically, as Debian
 #    has no static SDL;
@@ -25,7 +25,7 @@ source scripts/lib/arm-targets.sh
 
 triplet=$(armTriplet armel)
 sysroot=$PWD/build-arm/armel/sysroot
-work=$PWD/build-arm/armel/handheld
+work=$PWD/build-arm/armel/gp2x
 sdlRoot=$work/sdl-root
 build=$work/build
 if [ ! -d "$sysroot" ]; then
@@ -33,7 +33,7 @@ if [ ! -d "$sysroot" ]; then
   exit 1
 fi
 
-# The stand-in SDL root, laid out as the handheld's library pack: the SDL
+# The stand-in SDL root, laid out as the GP2X's library pack: the SDL
 # family's headers in include/SDL and its libraries in lib/, as links into the
 # sysroot, with the port's queryTvOutput in a library of its own.
 makeSdlRoot() {
@@ -43,8 +43,8 @@ makeSdlRoot() {
   ln -s "$sysroot/usr/include/SDL" "$sdlRoot/include/SDL"
   ln -s "$libdir"/libSDL.so "$libdir"/libSDL_{ttf,gfx,mixer}.so "$sdlRoot/lib/"
   "$triplet-gcc" -march=armv4t -mtune=arm920t -Wall -Wextra -Werror -O2 \
-    -I "$sysroot/usr/include/SDL" -c tests/handheld/port_standin.c -o "$work/handheld_port.o"
-  "$triplet-ar" rcs "$sdlRoot/lib/libhandheld_port.a" "$work/handheld_port.o"
+    -I "$sysroot/usr/include/SDL" -c tests/gp2x/port_standin.c -o "$work/gp2x_port.o"
+  "$triplet-ar" rcs "$sdlRoot/lib/libgp2x_port.a" "$work/gp2x_port.o"
 }
 
 # logged COMMAND...: runs a step with its output in the log, shown when it fails.
@@ -55,24 +55,24 @@ logged() {
   fi
 }
 
-# The sources the handheld build compiles, from its compile commands; fails
+# The sources the GP2X build compiles, from its compile commands; fails
 # when one of them is not compiled as C++98 with the poisoned names.
-handheldSources() {
+gp2xSources() {
   python3 -c 'import json, sys
 for entry in json.load(open(sys.argv[1])):
-    if "-std=c++98" not in entry["command"] or "handheld_libc.h" not in entry["command"]:
-        sys.exit("handheld: not C++98 with the poisoned names: " + entry["command"])
+    if "-std=c++98" not in entry["command"] or "gp2x_libc.h" not in entry["command"]:
+        sys.exit("gp2x: not C++98 with the poisoned names: " + entry["command"])
     print(entry["file"])' "$build/compile_commands.json" | sort -u
 }
 
 # Each source as C++98 under one compiler, pedantic, warnings as errors (long
-# long allowed: SDL's headers use it), poisoned as in the handheld build.
+# long allowed: SDL's headers use it), poisoned as in the GP2X build.
 compileAsCxx98() {
   local compiler=$1 source failed=0
   shift
   for source in "$@"; do
     "$compiler" -std=c++98 -pedantic-errors -Werror -Wall -Wextra -Wno-long-long \
-      -include src/platform/handheld_libc.h -I src $(pkg-config --cflags sdl SDL_ttf SDL_gfx SDL_mixer) \
+      -include src/platform/gp2x/gp2x_libc.h -I src $(pkg-config --cflags sdl SDL_ttf SDL_gfx SDL_mixer) \
       -fsyntax-only "$source" || failed=1
   done
   return "$failed"
@@ -90,7 +90,7 @@ checkArmv4t() {
   local object newer=0
   for object in "$@"; do
     if ! "$triplet-readelf" -A "$object" | grep -q 'Tag_CPU_arch: v4T$'; then
-      echo "handheld: $object is not built for ARMv4T:" >&2
+      echo "gp2x: $object is not built for ARMv4T:" >&2
       "$triplet-readelf" -A "$object" | grep Tag_CPU_arch >&2
       newer=1
     fi
@@ -100,7 +100,7 @@ checkArmv4t() {
     / file format / { object = $1; sub(/:.*/, "", object) }
     /^ *[0-9a-f]+:\t/ { ++count; if ($2 !~ armv4t) { print object " " $0; ++newer } }
     END {
-      printf "handheld: %d instructions in the game'\''s own objects, %d newer than ARMv4T\n", count, newer
+      printf "gp2x: %d instructions in the game'\''s own objects, %d newer than ARMv4T\n", count, newer
       exit newer > 0 || count < 1000
     }' "$work/disassembly.txt" || newer=1
   return "$newer"
@@ -119,20 +119,20 @@ checkStaticBuild() {
   for library in SDL SDL_ttf SDL_gfx SDL_mixer freetype z; do
     "$triplet-ar" rcs "$root/lib/lib$library.a"
   done
-  logged cmake -S . -B "$staticBuild" --no-warn-unused-cli -DCMAKE_TOOLCHAIN_FILE=cmake/handheld.cmake \
-    -DHANDHELD_TOOLCHAIN_PREFIX="$triplet-" -DHANDHELD_SDL_ROOT="$root"
-  logged cmake --build "$staticBuild" --target font sdcard_icon
+  logged cmake -S . -B "$staticBuild" --no-warn-unused-cli -DCMAKE_TOOLCHAIN_FILE=cmake/toolchains/gp2x.toolchain.cmake \
+    -DGP2X_TOOLCHAIN_PREFIX="$triplet-" -DGP2X_SDL_ROOT="$root"
+  logged cmake --build "$staticBuild" --target font gp2x_card_icon
   : >"$staticBuild/run/quorbellinax"
   logged cmake --install "$staticBuild" --prefix "$folder"
   if ! grep -q -- '-static' "$staticBuild/CMakeFiles/quorbellinax.dir/link.txt" ||
     ! grep -q 'GNU LESSER GENERAL PUBLIC LICENSE' "$folder/licences/LGPL-2.1.txt" ||
     ! printf '  %s\n' libSDL_mixer.a libSDL_ttf.a libSDL_gfx.a libfreetype.a libz.a libSDL.a |
       cmp -s - <(grep '^  lib' "$folder/licences/README.txt"); then
-    echo "handheld: the static build does not link statically in the libraries' order, or its folder lacks their licences" >&2
+    echo "gp2x: the static build does not link statically in the libraries' order, or its folder lacks their licences" >&2
     cat "$folder/licences/README.txt" >&2 || true
     exit 1
   fi
-  echo "handheld: the static build links the library pack in order, and its folder carries the libraries' licences"
+  echo "gp2x: the static build links the library pack in order, and its folder carries the libraries' licences"
 }
 
 mkdir -p "$work"
@@ -140,42 +140,42 @@ checkStaticBuild
 makeSdlRoot
 # A fresh build, so that the libraries are found in this stand-in root.
 rm -rf "$build"
-logged cmake -S . -B "$build" --no-warn-unused-cli -DCMAKE_TOOLCHAIN_FILE=cmake/handheld.cmake \
-  -DHANDHELD_TOOLCHAIN_PREFIX="$triplet-" -DHANDHELD_SDL_ROOT="$sdlRoot" -DHANDHELD_STATIC=OFF \
-  -DHANDHELD_EXTRA_LIBRARIES="$sdlRoot/lib/libhandheld_port.a" \
+logged cmake -S . -B "$build" --no-warn-unused-cli -DCMAKE_TOOLCHAIN_FILE=cmake/toolchains/gp2x.toolchain.cmake \
+  -DGP2X_TOOLCHAIN_PREFIX="$triplet-" -DGP2X_SDL_ROOT="$sdlRoot" -DGP2X_STATIC=OFF \
+  -DGP2X_EXTRA_LIBRARIES="$sdlRoot/lib/libgp2x_port.a" \
   "-DCMAKE_EXE_LINKER_FLAGS=-Wl,-rpath-link,$sysroot/usr/lib/$triplet:$sysroot/usr/lib/$triplet/pulseaudio:$sysroot/lib/$triplet" \
   -DCMAKE_BUILD_TYPE=Release -DCMAKE_EXPORT_COMPILE_COMMANDS=ON
 
-handheldSources >"$work/sources.txt"
+gp2xSources >"$work/sources.txt"
 mapfile -t sources <"$work/sources.txt"
 for compiler in g++ clang++; do
   compileAsCxx98 "$compiler" "${sources[@]}" ||
-    { echo "handheld: the handheld build's sources are not C++98 under $compiler" >&2; exit 1; }
+    { echo "gp2x: the GP2X build's sources are not C++98 under $compiler" >&2; exit 1; }
 done
-echo "handheld: ${#sources[@]} sources compile as C++98 under g++ and clang++, pedantic, warnings as errors"
+echo "gp2x: ${#sources[@]} sources compile as C++98 under g++ and clang++, pedantic, warnings as errors"
 
-logged cmake --build "$build" -j 2 --target sdcard
+logged cmake --build "$build" -j 2 --target gp2x_card
 mapfile -t objects < <(find "$build/CMakeFiles" -path '*.dir/*' -name '*.o' | sort)
-checkArmv4t "${objects[@]}" || { echo "handheld: instructions the ARM920T lacks" >&2; exit 1; }
+checkArmv4t "${objects[@]}" || { echo "gp2x: instructions the ARM920T lacks" >&2; exit 1; }
 
 # The card's folder, unpacked from the zip into a folder of its own: the game
 # finds its font there and saves settings.dat there.
 card=$work/card
 rm -rf "$card"
 mkdir -p "$card"
-(cd "$card" && unzip -q "$build/quorbellinax-sdcard.zip")
+(cd "$card" && unzip -q "$build/quorbellinax-gp2x.zip")
 run=$card/quorbellinax
 "$triplet-readelf" -h "$run/quorbellinax" | grep -q 'Machine: *ARM$' ||
-  { echo "handheld: the SD-card zip does not hold the handheld's program" >&2; exit 1; }
+  { echo "gp2x: the SD-card zip does not hold the GP2X's program" >&2; exit 1; }
 head -1 "$run/README.txt" | grep -qx "Quorbellinax $(bash scripts/lib/project-version.sh) for the GP2X, by QX Crew" ||
-  { echo "handheld: the SD-card folder's README.txt does not name this version" >&2; exit 1; }
+  { echo "gp2x: the SD-card folder's README.txt does not name this version" >&2; exit 1; }
 cd "$run"
 export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
 qemu-arm -L "$sysroot" ./quorbellinax >stdout.txt 2>stderr.txt &
 game=$!
 # fail MESSAGE: what went wrong, then what the game said.
 fail() {
-  echo "handheld: $1" >&2
+  echo "gp2x: $1" >&2
   cat stdout.txt stderr.txt >&2
   kill -KILL "$game" 2>/dev/null || true
   exit 1
@@ -210,4 +210,4 @@ Succesfully Loaded fonts
 MESSAGES
 printf 'Volume=128\nStartScreenX=20\nStartScreenY=24\n' | cmp -s - settings.dat ||
   fail "settings.dat is missing or not the defaults after SIGTERM"
-echo "handheld: the SD-card folder of the cmake/handheld.cmake build reached its first frame under qemu-arm and saved its settings on SIGTERM"
+echo "gp2x: the SD-card folder of the cmake/toolchains/gp2x.toolchain.cmake build reached its first frame under qemu-arm and saved its settings on SIGTERM"

@@ -16,7 +16,7 @@ set -euo pipefail
 cd "$(dirname "$0")/../.."
 source scripts/lib/arm-targets.sh
 source scripts/lib/private-apt.sh
-source tests/port/device-roots.sh
+source tests/portmaster/device-roots.sh
 bash scripts/setup.sh
 
 out=$PWD/build-port
@@ -35,7 +35,7 @@ portProgram() {
   bash scripts/lib/arm-sysroot.sh "$arch" bullseye >&2
   bash scripts/lib/source-libs.sh "port-$arch" >"$out/$arch-libs.log" ||
     { cat "$out/$arch-libs.log" >&2; return 1; }
-  cmake -S . -B "$build" --no-warn-unused-cli -DCMAKE_TOOLCHAIN_FILE=cmake/portmaster.cmake \
+  cmake -S . -B "$build" --no-warn-unused-cli -DCMAKE_TOOLCHAIN_FILE=cmake/toolchains/debian11.toolchain.cmake \
     -DQUORBELLINAX_PORT_ARCH="$arch" -DQUORBELLINAX_PORTMASTER=ON -DQUORBELLINAX_OWN_DRAWING=ON \
     -DQUORBELLINAX_TESTS=OFF -DCMAKE_BUILD_TYPE=Release >/dev/null
   cmake --build "$build" -j 8 --target quorbellinax font >/dev/null
@@ -112,9 +112,9 @@ jq -n --arg glibc "$glibc" --slurpfile desc <(jq -Rs . "$port/quorbellinax.md") 
 python3 scripts/lib/zip_folder.py --contents "$zipFile" "$stage"
 # A release needs the zip alone; CI runs the checks below.
 [ "${1:-}" = --no-tests ] && exit 0
-python3 -B tests/port/port_layout_test.py "$zipFile" "$oldestGlibc"
-python3 -B tests/port/run_bits_test.py
-python3 -B tests/port/device_roots_test.py
+python3 -B tests/portmaster/port_layout_test.py "$zipFile" "$oldestGlibc"
+python3 -B tests/portmaster/run_bits_test.py
+python3 -B tests/portmaster/device_roots_test.py
 if [ "$(id -u)" -ne 0 ]; then
   echo "The bare-device test runs the game in a chroot: run packaging/portmaster/build.sh as root" >&2
   exit 1
@@ -132,7 +132,7 @@ playRoots() {
     root=$(deviceRoot "$out/roots" "$arch" "$suite")
     echo "== The port on a bare $arch device of Debian's $suite"
     # shellcheck disable=SC2046
-    /usr/bin/python3 -B tests/port/bare_device_test.py "$zipFile" "$(deviceArch "$arch")" \
+    /usr/bin/python3 -B tests/portmaster/bare_device_test.py "$zipFile" "$(deviceArch "$arch")" \
       "$root" build/run/quorbellinax $(rootSizes "$suite") || return 1
   done
 }

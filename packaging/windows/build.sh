@@ -3,7 +3,7 @@
 # SDL_mixer built from Debian's sources (scripts/lib/source-libs.sh), zipped with
 # its font and licences as build-windows/quorbellinax-windows.zip, then played
 # under Wine in a virtual X server and judged against the Linux build
-# (tests/e2e/test_windows.py). `--no-tests` only builds the zip.
+# (tests/windows/test_windows.py). `--no-tests` only builds the zip.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 # The mingw-w64 cross compilers, Wine to play the program in the tests, and
@@ -17,7 +17,7 @@ libs=$(bash scripts/lib/source-libs.sh windows | tee -a /dev/stderr | tail -1)
 
 # buildProgram FOLDER: the program, built in FOLDER.
 buildProgram() {
-  cmake -S . -B "$1" --no-warn-unused-cli -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake \
+  cmake -S . -B "$1" --no-warn-unused-cli -DCMAKE_TOOLCHAIN_FILE=cmake/toolchains/mingw-w64.toolchain.cmake \
     -DQUORBELLINAX_WINDOWS_LIBS="$libs" -DQUORBELLINAX_OWN_DRAWING=ON \
     -DQUORBELLINAX_TESTS=OFF -DCMAKE_BUILD_TYPE=Release >/dev/null
   cmake --build "$1" -j2
@@ -130,4 +130,4 @@ QUORBELLINAX_WINDOWS_PROGRAM=$PWD/$build/package/quorbellinax/quorbellinax.exe \
   QUORBELLINAX_PROGRAM=$PWD/build/run/quorbellinax \
   QUORBELLINAX_FONT=$PWD/build/run/font.ttf \
   PYTHONDONTWRITEBYTECODE=1 \
-  /usr/bin/python3 -B tests/e2e/test_windows.py -v
+  /usr/bin/python3 -B tests/windows/test_windows.py -v

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds the ARM sysroot that scripts/arm.sh compiles against and that qemu
 # runs the programs in, for one of Debian's ARM architectures (armel, the
-# default: the handheld's kind; armhf; arm64): Debian's SDL 1.2 family, C and
+# default: the GP2X's kind; armhf; arm64): Debian's SDL 1.2 family, C and
 # C++ libraries, GoogleTest and Google Benchmark, unpacked into
 # build-arm/ARCH/sysroot/. Also fetches qemu-plugin.h for the installed qemu
 # into build-arm/qemu/.

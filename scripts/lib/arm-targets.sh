@@ -36,7 +36,7 @@ armBuild() {
   build=$(armBuildDir "$arch")
   [ $# -eq 0 ] || only=(--target "$@")
   cmake -S . -B "$build" --no-warn-unused-cli \
-    -DCMAKE_TOOLCHAIN_FILE="cmake/$(armTriplet "$arch").cmake" \
+    -DCMAKE_TOOLCHAIN_FILE="cmake/toolchains/$(armTriplet "$arch").toolchain.cmake" \
     -DCMAKE_BUILD_TYPE=Release -DQUORBELLINAX_BENCH=ON >/dev/null
   cmake --build "$build" -j "$(nproc)" "${only[@]}" >/dev/null
 }

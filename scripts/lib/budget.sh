@@ -1,6 +1,6 @@
 # Sourced by the benchmark scripts (x86-64 and ARM): the budgets, how many
 # frames and mazes a count covers, callgrind's count, and how a count compares
-# with its baseline and with the handheld's frame. Needs $work, a scratch folder.
+# with its baseline and with the GP2X's frame. Needs $work, a scratch folder.
 
 # A frame may cost this many times the same library calls alone; a maze of
 # 63 × 47 this many times its floor (the grid reset and the same rand() draws).
@@ -26,7 +26,7 @@ callgrindCount() {
 # ratio OURS BASELINE: three decimals.
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.3f", a / b }'; }
 
-# share COUNT: instructions as a share of the handheld's 3.3 million cycles per frame.
+# share COUNT: instructions as a share of the GP2X's 3.3 million cycles per frame.
 share() { awk -v n="$1" 'BEGIN { printf "%.0f%%", 100 * n / 3300000 }'; }
 
 # verdict RATIO BUDGET: "ok" or "MISSED"; nothing for a budget of "-", which is

@@ -127,7 +127,7 @@ configureTool() {
   case $target in
     web) emconfigure "$@" --host=x86_64-pc-gnu ;;
     windows) "$@" --host=$host CC=$host-gcc-posix CXX=$host-g++-posix ;;
-    # No folder of this machine in the libraries' debug data (see cmake/portmaster.cmake).
+    # No folder of this machine in the libraries' debug data (see cmake/toolchains/debian11.toolchain.cmake).
     port-*) "$@" --host="$portHost" CC="$compilers/$host-gcc" CXX="$compilers/$host-g++" \
       CFLAGS="-g -O2 -ffile-prefix-map=$repo=." ;;
   esac

@@ -59,6 +59,7 @@ bool openDisplay() {
   if (queryTvOutput(&size) > 0) tvOutput = 1;
   int width = tvOutput ? tvWidth : gameWidth;
   int height = tvOutput ? tvHeight : gameHeight;
+  platformOpeningDisplay(width, height);
   screen = SDL_SetVideoMode(width, height, 16, SDL_HWSURFACE);
   if (!screen) {
     report("Failed to Set Videomode %dx%dx16\n", width, height);
@@ -160,6 +161,7 @@ int runGame() {
   std::signal(SIGPIPE, SIG_IGN);
 #endif
   resetRunState();
+  platformStartUp();
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_AUDIO | SDL_INIT_JOYSTICK) < 0) {
     report("Couldn't initialise SDL!\n");
     return 0;
@@ -170,6 +172,7 @@ int runGame() {
     if (openFont()) {
       loadSettings();
       std::srand(static_cast<unsigned>(std::time(NULL)));
+      platformStartUpDone();
       runStateLoop();
       shutDown();
     } else {

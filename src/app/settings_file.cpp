@@ -59,7 +59,7 @@ unsigned appendDigit(unsigned magnitude, unsigned digit, unsigned limit) {
 
 // Reads a number as "%d" does: whitespace, an optional sign, decimal digits.
 // A number beyond the int range, which "%d" leaves undefined, saturates to
-// INT_MAX or INT_MIN on every target, as the handheld's C library does, and
+// INT_MAX or INT_MIN on every target, as the GP2X's C library does, and
 // reading goes on where its digits end.
 bool readNumber(std::FILE* file, int& value) {
   skipSpaces(file);

@@ -58,7 +58,7 @@ typedef unsigned char UntouchedAround[(gridColumns + 2) * aroundStride];
 
 // Which of a cell's `count` ways out a draw picks: draw % count, for every draw
 // the C library's rand() gives (0 to RAND_MAX). Where the CPU divides in one
-// instruction (x86-64, arm64) that is the cheapest form. The handheld's ARM920T
+// instruction (x86-64, arm64) that is the cheapest form. The GP2X's ARM920T
 // and ARMv7 without the divide extension have none, and a % by a count known
 // only at run time calls a division routine on every step: there counts of 1,
 // 2 and 4 keep the low bits instead, and a % by the constant 3 becomes a multiply.

@@ -1,4 +1,4 @@
-// What the game needs from the handheld's SDL port: joystick 0, the event
+// What the game needs from the GP2X's SDL port: joystick 0, the event
 // source, the clock and the TV-output query. One implementation per target.
 #ifndef PLATFORM_PLATFORM_H
 #define PLATFORM_PLATFORM_H
@@ -34,14 +34,25 @@ int pollEvent(SDL_Event* event);
 // Milliseconds since SDL started, wrapping at 32 bits.
 Uint32 getTicks();
 
+// The moments of start-up at which a target may act, in the order they come.
+// First, before SDL starts: a target chooses its drivers or sees to its
+// output here.
+void platformStartUp();
+// Right before the video mode is set, with the size the game asks for: a
+// window takes its title, icon and scale here.
+void platformOpeningDisplay(int width, int height);
+// Start-up is over and the first frame comes next: an end from now on is a
+// normal quit.
+void platformStartUpDone();
+
 // Called once a frame is on the screen; returns when the next one may be drawn.
 // The desktop keeps to the display's refresh so that it idles between frames;
-// the handheld draws back to back, as its own port has always done.
+// the GP2X draws back to back, as its own port has always done.
 void waitForNextFrame();
 
 // Writes the physical display's size into size->w and size->h and returns 1 on
 // the interlaced TV output, 0 on the LCD, -1 (size untouched) before SDL's video
-// is initialised. On the handheld the SDL port itself provides it.
+// is initialised. On the GP2X the SDL port itself provides it.
 extern "C" int queryTvOutput(SDL_Rect* size);
 
 #endif

@@ -1,4 +1,4 @@
-// The desktop stand-in for the handheld's SDL port: the keyboard and any
+// The desktop stand-in for the GP2X's SDL port: the keyboard and any
 // gamepad play joystick 0, and the environment variable GP2X_TVOUT=1 plays the
 // TV output.
 #include "platform/desktop/desktop.h"
@@ -116,8 +116,7 @@ extern "C" int queryTvOutput(SDL_Rect* size) {
   bool onTv = tv != nullptr && std::strcmp(tv, "1") == 0;
   size->w = onTv ? 360 : 320;
   size->h = onTv ? 288 : 240;
-  // The game's first call into the port after SDL_Init, right before it sets
-  // the video mode: the window takes its title, icon and scale here.
-  prepareWindow(size->w, size->h);
   return onTv ? 1 : 0;
 }
+
+void platformOpeningDisplay(int width, int height) { prepareWindow(width, height); }

@@ -62,8 +62,11 @@ void toggleFullScreen();
 void startFullScreenIfAsked();
 
 // Frame pacing: the time between frames at a display refresh rate in Hz, 60 Hz
-// when the rate is unknown (0 or less).
+// when the rate is unknown (0 or less); returning when the next frame may be
+// drawn, one period after the last; and that at the display's own rate.
 double framePeriodMs(int refreshHz);
+void paceFrame(double periodMs);
+void paceToDisplay();
 
 // Reaches the library beneath SDL 1.2's calls where they cannot say enough:
 // SDL2 under sdl12-compat on Linux, our patched windib driver on Windows (one

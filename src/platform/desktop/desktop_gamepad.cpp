@@ -1,4 +1,4 @@
-// Gamepads as the handheld's pad: the d-pad and the left stick steer, and the
+// Gamepads as the GP2X's pad: the d-pad and the left stick steer, and the
 // buttons play Start, Select, L and the four face buttons.
 #include <cstdlib>
 #include <map>

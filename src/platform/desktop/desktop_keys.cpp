@@ -1,4 +1,4 @@
-// The keyboard as the handheld's pad, and the keys the desktop keeps for itself.
+// The keyboard as the GP2X's pad, and the keys the desktop keeps for itself.
 #include "platform/desktop/desktop.h"
 
 int buttonForKey(SDLKey key) {

@@ -10,16 +10,13 @@
 
 namespace {
 
-// A display that does not say its rate is taken for the common one.
-constexpr int unknownRefreshHz = 60;
-
 // The device's choice of SDL2's video driver (KMS/DRM, say), if it made one.
 std::string deviceVideoDriver;
 bool deviceChoseVideoDriver = false;
 
 // Chosen before the game starts SDL 1.2, which is built with these alone and
 // picks them only when asked to by name. SDL2 reads the same names.
-bool chooseDummyDrivers() {
+void chooseDummyDrivers() {
   const char* chosen = std::getenv("SDL_VIDEODRIVER");
   deviceChoseVideoDriver = chosen != nullptr;
   if (chosen) deviceVideoDriver = chosen;
@@ -27,9 +24,7 @@ bool chooseDummyDrivers() {
   setenv("SDL_AUDIODRIVER", "dummy", 1);
   // The device's controllers come through SDL2, in SDL2's controller numbering.
   useGamepadLayout(GamepadLayout::controller);
-  return true;
 }
-const bool driversChosen = chooseDummyDrivers();
 
 // SDL 1.2 has its drivers by the first frame: SDL2 gets the device's back.
 void giveBackVideoDriver() {
@@ -45,8 +40,7 @@ struct Screen {
   sdl2::Renderer* renderer;
   sdl2::Texture* texture;
   int textureWidth, textureHeight;
-  double framePeriodMs;
-  double nextFrameMs;
+  double periodMs;
   bool failed;
 };
 Screen screen = {};
@@ -75,7 +69,7 @@ bool openScreen(const sdl2::Library& sdl2) {
   sdl2.ShowCursor(0);
   sdl2::DisplayMode mode = {};
   const int refreshHz = sdl2.GetCurrentDisplayMode(0, &mode) == 0 ? mode.refreshRate : 0;
-  screen.framePeriodMs = 1000.0 / (refreshHz > 0 ? refreshHz : unknownRefreshHz);
+  screen.periodMs = framePeriodMs(refreshHz);
   return true;
 }
 
@@ -109,19 +103,11 @@ bool show(const sdl2::Library& sdl2) {
   return true;
 }
 
-// One frame per refresh of the display; a frame that comes late starts the
-// count again from now, so that a stall is never made up for.
-void pace() {
-  const double now = SDL_GetTicks();
-  if (screen.nextFrameMs > now) {
-    SDL_Delay(static_cast<Uint32>(screen.nextFrameMs - now));
-    screen.nextFrameMs += screen.framePeriodMs;
-  } else {
-    screen.nextFrameMs = now + screen.framePeriodMs;
-  }
-}
-
 }  // namespace
+
+void platformStartUp() { chooseDummyDrivers(); }
+
+void platformStartUpDone() {}
 
 sdl2::Rect placePicture(int pictureWidth, int pictureHeight, int screenWidth, int screenHeight) {
   int scale = 1;
@@ -140,6 +126,6 @@ void waitForNextFrame() {
     giveUp();
     return;
   }
-  pace();
+  paceFrame(screen.periodMs);
   queueDeviceInput(*sdl2);
 }

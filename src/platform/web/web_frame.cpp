@@ -62,6 +62,11 @@ void showScreen() {
 
 }  // namespace
 
+// The page is ready before the game starts, and shows whatever comes.
+void platformStartUp() {}
+
+void platformStartUpDone() {}
+
 // The browser paces the frames: one per refresh of the display, none while the
 // page is hidden.
 void waitForNextFrame() {

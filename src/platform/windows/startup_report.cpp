@@ -1,6 +1,6 @@
 // Start-up failures shown on Windows. A double-clicked program has no console,
 // so when the game ends before its first frame (no font, no video), the lines
-// it printed go nowhere and the player sees nothing. Before main, standard
+// it printed go nowhere and the player sees nothing. Before SDL starts, standard
 // output is led through a pipe: a thread passes every byte on, unchanged, to
 // where standard output went before, and keeps a copy. At exit, if start-up
 // never finished, the copy is shown in a message box.
@@ -77,9 +77,15 @@ bool leadOutputThroughPipe() {
   return passer != nullptr && std::atexit(reportAtExit) == 0;
 }
 
-// Set up before main, so that even SDL's first failure is caught.
-const bool outputLed = leadOutputThroughPipe();
+bool outputLed = false;
 
 }  // namespace
+
+void reportStartUpFailures() {
+  static bool tried = false;
+  if (tried) return;
+  tried = true;
+  outputLed = leadOutputThroughPipe();
+}
 
 void noteStartUpOver() { startUpOver = outputLed; }

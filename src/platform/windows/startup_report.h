@@ -4,8 +4,10 @@
 #ifndef PLATFORM_WINDOWS_STARTUP_REPORT_H
 #define PLATFORM_WINDOWS_STARTUP_REPORT_H
 
-// The first frame is on the screen: an end from now on is a normal quit, and
-// shows nothing.
+// Leads standard output through the report, before SDL starts, so that even
+// its first failure is caught; once only.
+void reportStartUpFailures();
+// Start-up is over: an end from now on is a normal quit, and shows nothing.
 void noteStartUpOver();
 
 #endif

@@ -9,7 +9,6 @@
 #include <cstdlib>
 
 #include "platform/desktop/desktop.h"
-#include "platform/windows/startup_report.h"
 
 namespace {
 
@@ -19,8 +18,6 @@ const char driverScaleSetting[] = "SDL_WINDIB_SCALE";
 }  // namespace
 
 int displayRefreshRate() {
-  // The frame pacing asks once, when the first frame is on the screen.
-  noteStartUpOver();
   DEVMODEW mode = {};
   mode.dmSize = sizeof mode;
   if (!EnumDisplaySettingsW(nullptr, ENUM_CURRENT_SETTINGS, &mode)) return 0;

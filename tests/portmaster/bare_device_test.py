@@ -1,0 +1,272 @@
+"""The port on a bare device: a root holding only one Debian release's libc6,
+libstdc++6 and libsdl2-2.0-0 with what they need, and the unpacked port. The
+launcher, with a stand-in for PortMaster's control.txt, starts the game, which
+runs under qemu in a chroot of that root (so it sees none of the host's
+libraries) on the root's own SDL2, whose version the game's log must name, on
+SDL2's X11 driver in a virtual X server of each size given. The title menu
+must show as on the desktop, at the largest whole-number scale that fits the
+screen, centred on black, from the first frame; a maze must play to the win
+screen, and the game must quit with status 0 and keep settings.dat in the port
+folder.
+
+    python3 -B tests/portmaster/bare_device_test.py ZIP ARCH BARE-ROOT DESKTOP-PROGRAM [WxH...]
+
+ARCH is PortMaster's name (aarch64 or armhf); DESKTOP-PROGRAM is the native
+build's game (with font.ttf beside it), whose menu on sdl12-compat is the
+reference. The screen is 640x480 unless sizes are given. Must run as root, for
+chroot.
+"""
+import os
+import re
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+import unittest
+import zipfile
+from pathlib import Path
+
+sys.path.insert(0, str(Path(__file__).resolve().parent.parent / "e2e"))
+import game_driver  # noqa: E402
+from game_driver import Game, XServer, is_menu, read_maze  # noqa: E402
+
+ZIP, BARE_ROOT, DESKTOP = (Path(a).resolve() for a in [sys.argv[1], *sys.argv[3:5]])
+ARCH = sys.argv[2]
+SIZES = [tuple(int(n) for n in size.split("x")) for size in sys.argv[5:]] or [(640, 480)]
+del sys.argv[1:]
+SDL12_COMPAT = subprocess.run(
+    ["bash", "-c", "source scripts/lib/sdl-library.sh && echo $SDL12_COMPAT_DIR"],
+    cwd=Path(__file__).resolve().parents[2], check=True, capture_output=True, text=True).stdout.strip()
+QEMU = {"aarch64": "qemu-aarch64-static", "armhf": "qemu-arm-static"}[ARCH]
+
+# PortMaster's control.txt as the launcher uses it: the folders, the device's
+# architecture, the controller mapping and the helpers, which note their calls.
+CONTROL = """\
+directory="{directory}"
+controlfolder="{controlfolder}"
+ESUDO=""
+ESUDOKILL=""
+GPTOKEYB="$controlfolder/gptokeyb"
+CUR_TTY=/dev/null
+CFW_NAME=StandIn
+DEVICE_ARCH={arch}
+get_controls() {{ sdl_controllerconfig="00000000000000000000000000000000,Stand-in pad,platform:Linux,"; }}
+pm_platform_helper() {{ echo "pm_platform_helper $*" >>"$controlfolder/calls.txt"; }}
+pm_finish() {{ echo "pm_finish" >>"$controlfolder/calls.txt"; }}
+"""
+
+# Stands in for the program the launcher starts by name: runs the real one in a
+# chroot of the bare root under qemu, in the same folder and with the launcher's
+# library path, as the device would.
+WRAPPER = """\
+#!/usr/bin/python3
+import os, sys
+root = {root!r}
+inside = lambda path: path[len(root):] if path.startswith(root) else path
+env = dict(os.environ)
+env["LD_LIBRARY_PATH"] = ":".join(inside(p) for p in env.get("LD_LIBRARY_PATH", "").split(":") if p)
+folder = inside(os.getcwd())
+os.chroot(root)
+os.chdir(folder)
+os.execve("/{qemu}", ["{qemu}", folder + "/quorbellinax.{arch}.real"] + sys.argv[1:], env)
+"""
+
+
+def sdl2_version(root):
+    """The version of the root's SDL2, from its file's name: libSDL2-2.0.so.0.14.0
+    is 2.0.14, libSDL2-2.0.so.0.2600.5 is 2.26.5."""
+    found = [p.name for p in root.glob("usr/lib/*/libSDL2-2.0.so.0.*") if not p.is_symlink()]
+    assert len(found) == 1, f"not one SDL2 in the root: {found}"
+    minor, patch = (int(n) for n in found[0].split(".")[-2:])
+    return f"2.{minor // 100}.{patch}" if minor >= 100 else f"2.0.{minor}"
+
+
+def placement(width, height):
+    """Where the game's picture sits on a screen: its scale and top-left corner."""
+    scale = max(1, min(width // game_driver.GAME_WIDTH, height // game_driver.GAME_HEIGHT))
+    return (scale, (width - scale * game_driver.GAME_WIDTH) // 2,
+            (height - scale * game_driver.GAME_HEIGHT) // 2)
+
+
+def on_black(picture, width, height):
+    """The 16-bit picture at its scale and place on an otherwise black screen."""
+    scale, left, top = placement(width, height)
+    big = game_driver.Picture(picture.width, picture.height, picture.rgb).enlarge(scale)
+    rows = []
+    for y in range(height):
+        row = bytearray(3 * width)
+        if top <= y < top + big.height:
+            start = 3 * (y - top) * big.width
+            row[3 * left : 3 * (left + big.width)] = big.rgb[start : start + 3 * big.width]
+        rows.append(bytes(row))
+    return b"".join(rows)
+
+
+class LaunchedGame(Game):
+    """The game started by its launcher: its window belongs to the launcher's
+    child, so it is found by its name alone. Its window covers the screen; the
+    driver reads the picture where it sits on it."""
+
+    def __init__(self, *args, screen, **kwargs):
+        self.scale, self.left, self.top = placement(*screen)
+        super().__init__(*args, picture_scale=self.scale, **kwargs)
+
+    def first_sight(self):
+        """The whole window, once the X server can show it: a window being
+        mapped, or mapped again as full screen, has no picture to give
+        (BadMatch) for a moment, and SDL2 may make its window again for the
+        renderer it picks (BadDrawable, BadWindow): the new one is found."""
+        from Xlib import error
+        deadline = time.monotonic() + game_driver.SCREEN_TIMEOUT
+        while True:
+            try:
+                return super().screenshot()
+            except (error.BadMatch, error.BadDrawable, error.BadWindow) as lost:
+                if time.monotonic() > deadline:
+                    raise
+                if not isinstance(lost, error.BadMatch):
+                    self.find_window()
+                time.sleep(0.02)
+
+    def screenshot(self):
+        return self.first_sight().crop(self.left, self.top, self.scale * game_driver.GAME_WIDTH,
+                                         self.scale * game_driver.GAME_HEIGHT)
+
+    def find_window(self):
+        deadline = time.monotonic() + game_driver.SCREEN_TIMEOUT
+        env = dict(os.environ, DISPLAY=self.xserver.display)
+        while True:
+            if self.process.poll() is not None or time.monotonic() > deadline:
+                raise game_driver.DriverError("no game window; the launcher printed %r"
+                                              % self.stdout())
+            found = subprocess.run(
+                [game_driver.XDOTOOL, "search", "--onlyvisible", "--name",
+                 "^%s$" % game_driver.WINDOW_TITLE], env=env, capture_output=True).stdout.split()
+            # SDL2 may show a window and drop it before the one it keeps.
+            try:
+                self.window = found[-1].decode()
+                self._xdotool("windowfocus", "--sync", self.window)
+                return self.window
+            except (IndexError, game_driver.DriverError):
+                self.window = None
+                time.sleep(0.1)
+
+
+def desktop_menu(xserver):
+    """The title menu of the desktop build on sdl12-compat, in a fresh folder."""
+    folder = game_driver.prepare_folder(str(DESKTOP), str(DESKTOP.parent / "font.ttf"))
+    with Game(xserver, folder, environment={"LD_LIBRARY_PATH": SDL12_COMPAT}) as game:
+        game.find_window()
+        menu = game.wait_for("the desktop's title menu", lambda p: is_menu(p) and p)
+    shutil.rmtree(folder)
+    return menu
+
+
+def in_16_bits(picture):
+    """The picture in the game's own 16-bit colours: X servers and screenshots
+    widen them to 24 bits in more than one way."""
+    rgb = picture.rgb
+    return game_driver.Picture(picture.width, picture.height,
+                               bytes(rgb[i] >> (2 if i % 3 == 1 else 3) for i in range(len(rgb))))
+
+
+class BareDevice(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        with XServer() as xserver:
+            cls.reference = in_16_bits(desktop_menu(xserver))
+
+    def make_device(self):
+        """A fresh copy of the root with the port unpacked in its ports folder
+        and a stand-in PortMaster beside it."""
+        self.scratch = tempfile.mkdtemp(prefix="quorbellinax-device-")
+        self.addCleanup(shutil.rmtree, self.scratch)
+        self.root = os.path.join(self.scratch, "root")
+        shutil.copytree(BARE_ROOT, self.root, symlinks=True)
+        shutil.copy2(shutil.which(QEMU), os.path.join(self.root, QEMU))
+        self.ports = Path(self.root) / "roms" / "ports"
+        self.ports.mkdir(parents=True)
+        # unzip keeps the modes that Python's zipfile would drop.
+        subprocess.run(["unzip", "-q", str(ZIP), "-d", str(self.ports)], check=True)
+        self.port = self.ports / "quorbellinax"
+        program = self.port / f"quorbellinax.{ARCH}"
+        program.rename(program.with_name(program.name + ".real"))
+        program.write_text(WRAPPER.format(root=self.root, qemu=QEMU, arch=ARCH))
+        program.chmod(0o755)
+        self.portmaster = Path(self.scratch) / "data" / "PortMaster"
+        self.portmaster.mkdir(parents=True)
+        (self.portmaster / "control.txt").write_text(CONTROL.format(
+            directory=str(Path(self.root) / "roms").lstrip("/"),
+            controlfolder=self.portmaster, arch=ARCH))
+        self.runtime = Path(self.scratch) / "runtime"
+        self.runtime.mkdir(mode=0o700)
+
+    def play(self, size):
+        environment = {"XDG_DATA_HOME": str(Path(self.scratch) / "data"),
+                       "XDG_RUNTIME_DIR": str(self.runtime), "HOME": self.scratch,
+                       "LD_LIBRARY_PATH": None, "QUORBELLINAX_SCALE": None}
+        # SDL2 under X11 needs a window manager for full screen, which a
+        # device's KMS/DRM does not.
+        with XServer(size=size, window_manager=True) as xserver:
+            game = LaunchedGame(xserver, str(self.ports), environment=environment,
+                                program="./Quorbellinax.sh", screen=size)
+            try:
+                game.find_window()
+                # The window covers the screen as soon as it can be seen.
+                whole = game.first_sight()
+                self.assertEqual((whole.width, whole.height), size)
+                # The first picture of the menu already fills the screen as
+                # it must: whole-number scale, centred, black around it.
+                menu = game.wait_for("the title menu", lambda p: is_menu(p) and p)
+                self.assertEqual(in_16_bits(menu).rgb, self.reference.rgb)
+                self.assertEqual(in_16_bits(xserver.screenshot()).rgb,
+                                 on_black(self.reference, *size))
+                maze = game.start_from_menu()
+                self.assertTrue(game.solve(maze))
+                game.tap("Escape")
+                self.assertEqual(game.wait_exit(), 0, game.stdout() + game.stderr())
+            except BaseException:
+                print(game.stdout(), game.stderr(), file=sys.stderr)
+                raise
+            finally:
+                game.close()
+
+    def test_the_launcher_plays_a_maze_on_the_roots_sdl2_and_keeps_the_settings_in_the_port(self):
+        for size in SIZES:
+            with self.subTest(screen="%dx%d" % size):
+                self.make_device()
+                self.play(size)
+                log = (self.port / "log.txt").read_text()
+                self.assertIn("SDL Succesfully initialized", log)
+                shown = re.search(r"through the device's SDL2 ([0-9.]+)", log)
+                self.assertIsNotNone(shown, log)
+                self.assertEqual(shown.group(1), sdl2_version(BARE_ROOT))
+                print(f"{ARCH} at {size[0]}x{size[1]}: the device's SDL2 {shown.group(1)}",
+                      file=sys.stderr)
+                self.assertEqual(len((self.port / "settings.dat").read_text().splitlines()), 3)
+                calls = (self.portmaster / "calls.txt").read_text().splitlines()
+                self.assertEqual(calls, [f"pm_platform_helper {self.port}/quorbellinax.{ARCH}",
+                                         "pm_finish"])
+
+    def test_without_sdl2_the_game_says_so_and_quits_with_status_0(self):
+        self.make_device()
+        for library in Path(self.root).glob("usr/lib/*/libSDL2-2.0.so.0*"):
+            library.unlink()
+        environment = {"XDG_DATA_HOME": str(Path(self.scratch) / "data"),
+                       "XDG_RUNTIME_DIR": str(self.runtime), "HOME": self.scratch}
+        with XServer() as xserver:
+            game = LaunchedGame(xserver, str(self.ports), environment=environment,
+                                program="./Quorbellinax.sh", screen=(640, 480))
+            try:
+                self.assertEqual(game.wait_exit(), 0, game.stdout() + game.stderr())
+            finally:
+                game.close()
+        log = (self.port / "log.txt").read_text()
+        self.assertIn("The game shows its picture through the device's SDL2: libSDL2-2.0.so.0",
+                      log)
+        self.assertNotIn("through the device's SDL2 2.", log)
+
+
+if __name__ == "__main__":
+    unittest.main()

@@ -1,0 +1,157 @@
+"""The port zip for Linux handhelds, as a player unpacks it into the ports
+folder: its layout, port.json, gameinfo.xml, the screenshot, the program for
+each architecture, which needs of the device only its C library (no newer than
+the oldest glibc the firmwares have) and SDL2, and the licences of everything
+in it.
+
+    python3 -B tests/portmaster/port_layout_test.py build-port/quorbellinax.zip 2.30
+"""
+import json
+import re
+import struct
+import subprocess
+import sys
+import tempfile
+import unittest
+import xml.etree.ElementTree as ElementTree
+import zipfile
+from pathlib import Path
+
+ZIP = Path(sys.argv.pop(1)) if len(sys.argv) > 1 else Path("build-port/quorbellinax.zip")
+OLDEST_GLIBC = tuple(int(n) for n in (sys.argv.pop(1) if len(sys.argv) > 1 else "2.30").split("."))
+# What the programs may link against: the device's C library. Its C++ library
+# may be older than the compiler's, and its SDL2 is opened when the game starts.
+DEVICE_LIBRARY = re.compile(r"^(ld-linux.*|libc|libm|libdl|libpthread|librt)\.so")
+# ELF class and machine of each architecture's files.
+ARCHES = {"aarch64": (2, 183), "armhf": (1, 40)}
+
+
+def needed(path):
+    out = subprocess.run(["readelf", "-d", str(path)], check=True, capture_output=True, text=True)
+    return re.findall(r"\(NEEDED\).*\[(.*)\]", out.stdout)
+
+
+def needed_versions(path):
+    out = subprocess.run(["readelf", "-V", str(path)], check=True, capture_output=True, text=True)
+    # The versions a file asks of the libraries it needs, after "Version needs".
+    return re.findall(r"Name: ([A-Z]+_[0-9.]+)", out.stdout.partition("Version needs")[2])
+
+
+def glibc_versions(path):
+    return {tuple(int(n) for n in v[len("GLIBC_"):].split("."))
+            for v in needed_versions(path) if v.startswith("GLIBC_")}
+
+
+def elf_class_and_machine(path):
+    header = path.read_bytes()[:20]
+    assert header[:4] == b"\x7fELF", f"{path} is not an ELF file"
+    return header[4], struct.unpack("<H", header[18:20])[0]
+
+
+class PortZip(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.scratch = tempfile.TemporaryDirectory()
+        cls.root = Path(cls.scratch.name)
+        with zipfile.ZipFile(ZIP) as archive:
+            cls.entries = archive.infolist()
+            archive.extractall(cls.root)
+        cls.port = cls.root / "quorbellinax"
+        cls.json = json.loads((cls.port / "port.json").read_text())
+
+    def executable(self, name):
+        entry = next(e for e in self.entries if e.filename == name)
+        return (entry.external_attr >> 16) & 0o111
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.scratch.cleanup()
+
+    def test_holds_the_launcher_and_the_port_folder_only(self):
+        tops = {entry.filename.split("/")[0] for entry in self.entries}
+        self.assertEqual(tops, {"Quorbellinax.sh", "quorbellinax"})
+        self.assertTrue(self.executable("Quorbellinax.sh"), "the launcher is not executable")
+        for name in ["port.json", "gameinfo.xml", "quorbellinax.md", "screenshot.png",
+                     "font.ttf", "licenses/LICENSE"]:
+            self.assertTrue((self.port / name).is_file(), name)
+
+    def test_port_json_names_the_zip_its_items_and_architectures(self):
+        self.assertEqual(self.json["version"], 4)
+        self.assertEqual(self.json["name"], ZIP.name)
+        for item in self.json["items"]:
+            self.assertTrue((self.root / item).exists(), item)
+        attr = self.json["attr"]
+        self.assertEqual(sorted(attr["arch"]), sorted(ARCHES))
+        self.assertEqual(attr["runtime"], [])
+        self.assertTrue(attr["rtr"])
+        self.assertTrue(set(attr["genres"]) <= {"puzzle", "arcade", "other"})
+
+    def elf_files(self):
+        return [p for p in self.port.rglob("*") if p.is_file() and p.read_bytes()[:4] == b"\x7fELF"]
+
+    def test_min_glibc_is_the_newest_version_any_file_needs_and_no_newer_than_the_oldest(self):
+        newest = max(v for f in self.elf_files() for v in glibc_versions(f))
+        self.assertEqual(self.json["attr"]["min_glibc"], ".".join(map(str, newest)))
+        self.assertLessEqual(newest, OLDEST_GLIBC)
+
+    def test_no_file_needs_the_devices_cpp_library(self):
+        for path in self.elf_files():
+            with self.subTest(path.name):
+                versions = needed_versions(path)
+                self.assertTrue(versions, "readelf shows no versions needed")
+                self.assertEqual([v for v in versions if v.startswith(("GLIBCXX_", "CXXABI_",
+                                                                       "GCC_"))], [])
+
+    def test_each_architecture_has_its_program_needing_only_the_devices_c_library(self):
+        for arch, (elf_class, machine) in ARCHES.items():
+            with self.subTest(arch=arch):
+                program = self.port / f"quorbellinax.{arch}"
+                self.assertTrue(self.executable(f"quorbellinax/{program.name}"),
+                                "the program is not executable")
+                self.assertEqual(elf_class_and_machine(program), (elf_class, machine))
+                for name in needed(program):
+                    self.assertRegex(name, DEVICE_LIBRARY, f"the program needs {name}")
+                # The device's SDL2, opened by name when the game starts.
+                self.assertIn(b"libSDL2-2.0.so.0\0", program.read_bytes())
+        self.assertFalse(list(self.port.glob("libs.*")), "the port bundles libraries")
+
+    def test_everything_linked_in_and_the_font_carry_their_licence(self):
+        licences = self.port / "licenses"
+        listed = dict(line.split(" ", 1) for line in
+                      (licences / "libraries.txt").read_text().splitlines())
+        self.assertEqual(set(listed), {"libsdl1.2.copyright", "freetype.copyright",
+                                       "sdl-mixer1.2.copyright", "libstdc++.copyright",
+                                       "libgcc.copyright"})
+        for name in listed:
+            with self.subTest(name):
+                self.assertGreater((licences / name).stat().st_size, 0)
+        self.assertIn("GCC RUNTIME LIBRARY EXCEPTION",
+                      (licences / "libstdc++.copyright").read_text().upper())
+        self.assertIn("SIL OPEN FONT LICENSE",
+                      (licences / "fonts-league-spartan.copyright").read_text().upper())
+
+    def test_every_description_starts_the_player_bottom_right_and_puts_the_exit_top_left(self):
+        game = ElementTree.parse(self.port / "gameinfo.xml").getroot().find("game")
+        descriptions = {
+            "port.json desc": self.json["attr"]["desc"],
+            "port.json desc_md": self.json["attr"]["desc_md"],
+            "gameinfo.xml": game.findtext("desc"),
+            "quorbellinax.md": (self.port / "quorbellinax.md").read_text(),
+        }
+        for where, text in descriptions.items():
+            with self.subTest(where):
+                words = " ".join(text.split())
+                self.assertIn("from the bottom-right corner to the exit at the top left", words)
+                self.assertNotRegex(words, r"top.left corner|exit at the bottom")
+
+    def test_gameinfo_lists_the_launcher_and_the_screenshot_is_640_by_480(self):
+        game = ElementTree.parse(self.port / "gameinfo.xml").getroot().find("game")
+        self.assertEqual(game.findtext("path"), "./Quorbellinax.sh")
+        self.assertTrue((self.root / game.findtext("image")).is_file())
+        png = (self.port / "screenshot.png").read_bytes()
+        self.assertEqual(png[:8], b"\x89PNG\r\n\x1a\n")
+        self.assertEqual(struct.unpack(">II", png[16:24]), (640, 480))
+
+
+if __name__ == "__main__":
+    unittest.main()
