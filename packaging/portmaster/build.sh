@@ -36,7 +36,7 @@ portProgram() {
   bash scripts/lib/source-libs.sh "port-$arch" >"$out/$arch-libs.log" ||
     { cat "$out/$arch-libs.log" >&2; return 1; }
   cmake -S . -B "$build" --no-warn-unused-cli -DCMAKE_TOOLCHAIN_FILE=cmake/toolchains/debian11.toolchain.cmake \
-    -DQUORBELLINAX_PORT_ARCH="$arch" -DQUORBELLINAX_PORTMASTER=ON -DQUORBELLINAX_OWN_DRAWING=ON \
+    -DQUORBELLINAX_DEBIAN11_ARCH="$arch" -DQUORBELLINAX_PLATFORM=portmaster \
     -DQUORBELLINAX_TESTS=OFF -DCMAKE_BUILD_TYPE=Release >/dev/null
   cmake --build "$build" -j 8 --target quorbellinax font >/dev/null
   echo "$build/run/quorbellinax"

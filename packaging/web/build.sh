@@ -35,9 +35,8 @@ export NODE_PATH=/usr/share/nodejs
 prefix=$(bash scripts/lib/source-libs.sh web | tail -1)
 
 buildGame() {
-  PKG_CONFIG_LIBDIR=$prefix/lib/pkgconfig emcmake cmake -S . -B build-web/game \
-    -DCMAKE_BUILD_TYPE=MinSizeRel -DQUORBELLINAX_TESTS=OFF -DQUORBELLINAX_OWN_DRAWING=ON \
-    -DCMAKE_FIND_ROOT_PATH="$prefix" >/dev/null
+  emcmake cmake -S . -B build-web/game -DCMAKE_BUILD_TYPE=MinSizeRel \
+    -DQUORBELLINAX_PLATFORM=web -DQUORBELLINAX_LIBS="$prefix" >/dev/null
   cmake --build build-web/game -j 2 --target quorbellinax
 }
 

@@ -18,7 +18,7 @@ libs=$(bash scripts/lib/source-libs.sh windows | tee -a /dev/stderr | tail -1)
 # buildProgram FOLDER: the program, built in FOLDER.
 buildProgram() {
   cmake -S . -B "$1" --no-warn-unused-cli -DCMAKE_TOOLCHAIN_FILE=cmake/toolchains/mingw-w64.toolchain.cmake \
-    -DQUORBELLINAX_WINDOWS_LIBS="$libs" -DQUORBELLINAX_OWN_DRAWING=ON \
+    -DQUORBELLINAX_PLATFORM=windows -DQUORBELLINAX_LIBS="$libs" \
     -DQUORBELLINAX_TESTS=OFF -DCMAKE_BUILD_TYPE=Release >/dev/null
   cmake --build "$1" -j2
 }
