@@ -25,8 +25,8 @@ double framePeriodMs(int refreshHz) {
 // A frame that comes late starts the count again from now, so a stall is
 // never made up for by frames drawn back to back.
 void paceFrame(double periodMs) {
-  const auto period =
-      std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double, std::milli>(periodMs));
+  const auto period = std::chrono::duration_cast<Clock::duration>(
+      std::chrono::duration<double, std::milli>(periodMs));
   const Clock::time_point now = Clock::now();
   if (!paced) {
     nextFrame = now;

@@ -26,7 +26,6 @@ void chooseDummyDrivers() {
   useGamepadLayout(GamepadLayout::controller);
 }
 
-// SDL 1.2 has its drivers by the first frame: SDL2 gets the device's back.
 void giveBackVideoDriver() {
   if (deviceChoseVideoDriver) {
     setenv("SDL_VIDEODRIVER", deviceVideoDriver.c_str(), 1);
@@ -107,7 +106,9 @@ bool show(const sdl2::Library& sdl2) {
 
 void platformStartUp() { chooseDummyDrivers(); }
 
-void platformStartUpDone() {}
+// SDL 1.2 has its drivers once start-up is over: SDL2, opened with the first
+// frame, gets the device's back.
+void platformStartUpDone() { giveBackVideoDriver(); }
 
 sdl2::Rect placePicture(int pictureWidth, int pictureHeight, int screenWidth, int screenHeight) {
   int scale = 1;
@@ -120,7 +121,6 @@ sdl2::Rect placePicture(int pictureWidth, int pictureHeight, int screenWidth, in
 
 void waitForNextFrame() {
   if (screen.failed) return;
-  if (!screen.renderer) giveBackVideoDriver();
   const sdl2::Library* sdl2 = sdl2::library();
   if (!sdl2 || (!screen.renderer && !openScreen(*sdl2)) || !show(*sdl2)) {
     giveUp();
