@@ -2,4 +2,8 @@
 // as the game drew before it kept to the display. Only the benchmarks link it.
 #include "platform/platform.h"
 
+void platformStartUp() {}
+
+void platformStartUpDone() {}
+
 void waitForNextFrame() {}
