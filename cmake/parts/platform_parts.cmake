@@ -1,12 +1,14 @@
 # What the targets' files in cmake/platforms/ build with. A target's file sets:
-#   platform_drawing           own (our text and lines on FreeType) or sdl (SDL_ttf, SDL_gfx)
+#   platform_drawing           own (our text and lines on FreeType) or sdl (SDL_ttf, SDL_gfx),
+#                              whose SDL family the top file then finds
 #   platform_settings_save     the source that saves settings.dat on that system
 #   platform_sources           the platform layer's own sources
 #   platform_libraries         what the layer links against (platform_desktop, the
 #                              desktop's stand-in, made by add_desktop_stand_in)
 #   platform_link_options      link options of every program with the layer
-# makes PkgConfig::SDL, the SDL family (find_sdl_family does), and may define
-# platform_program(), which the top file calls once the program exists.
+# may make PkgConfig::SDL, the SDL family, itself (the GP2X's has no
+# pkg-config files), and may define platform_program(), which the top file
+# calls once the program exists.
 find_package(PkgConfig REQUIRED)
 find_package(Python3 REQUIRED COMPONENTS Interpreter)
 

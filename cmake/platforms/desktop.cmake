@@ -9,7 +9,6 @@ if(QUORBELLINAX_OWN_DRAWING)
 else()
   set(platform_drawing sdl)
 endif()
-find_sdl_family(${platform_drawing})
 set(platform_settings_save src/platform/posix/settings_save.cpp)
 # Under sdl12-compat, SDL2 beneath SDL 1.2's calls.
 add_desktop_stand_in(src/platform/desktop/desktop_sdl2.cpp)

@@ -12,7 +12,6 @@ set(QUORBELLINAX_LIBS "${PROJECT_SOURCE_DIR}/build-libs/port-${QUORBELLINAX_DEBI
   CACHE PATH "The libraries built by scripts/lib/source-libs.sh for the port")
 use_built_libraries(${QUORBELLINAX_LIBS})
 set(platform_drawing own)
-find_sdl_family(own)
 set(platform_settings_save src/platform/posix/settings_save.cpp)
 add_desktop_stand_in(src/platform/desktop/desktop_sdl2.cpp)
 set(platform_sources src/platform/portmaster/portmaster_frame.cpp

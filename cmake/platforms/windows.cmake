@@ -10,7 +10,6 @@ set(QUORBELLINAX_LIBS "${PROJECT_SOURCE_DIR}/build-libs/windows/prefix"
   CACHE PATH "The libraries built by scripts/lib/source-libs.sh for Windows")
 use_built_libraries(${QUORBELLINAX_LIBS})
 set(platform_drawing own)
-find_sdl_family(own)
 # rename() there cannot replace a file: Windows saves the settings its own way.
 set(platform_settings_save src/platform/windows/settings_save.cpp)
 add_desktop_stand_in(src/platform/windows/window.cpp src/platform/windows/startup_report.cpp)
