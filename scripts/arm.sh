@@ -20,6 +20,7 @@
 # its budget or the host's package state changed.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source scripts/lib/jobs.sh
 source scripts/lib/arm-targets.sh
 targets=("${@:-${armTargets[@]}}")
 bash scripts/setup.sh
@@ -42,7 +43,6 @@ if ! diff <(echo "$hostBefore") <(hostPackageState) >build-arm/host-changes.txt;
 fi
 
 root=$PWD/build-arm
-jobs=$(nproc)
 for arch in "${targets[@]}"; do armBuild "$arch"; done
 plugin=$root/libcount_instructions.so
 gcc -std=c11 -Wall -Wextra -Wpedantic -Werror -O2 -shared -fPIC -I "$root/qemu" \
@@ -53,7 +53,7 @@ runTests() {
   local build log=$root/$1/$2.log
   build=$(armBuildDir "$1")
   shift 2
-  if (cd "$build" && ctest -j "$jobs" --output-on-failure "$@") >"$log" 2>&1; then
+  if (cd "$build" && ctest -j "$buildJobs" --output-on-failure "$@") >"$log" 2>&1; then
     grep "tests passed" "$log"
   else
     cat "$log"
@@ -86,10 +86,10 @@ for arch in "${targets[@]}"; do
 done
 
 # The x86-64 figures come from scripts/bench.sh's optimised build.
-x86=build-bench
+x86="build-bench"
 cmake -S . -B "$x86" -DCMAKE_BUILD_TYPE=Release -DQUORBELLINAX_BENCH=ON \
   -DQUORBELLINAX_TESTS=OFF >/dev/null
-cmake --build "$x86" -j "$jobs" --target instruction_counts >/dev/null
+cmake --build "$x86" -j "$buildJobs" --target instruction_counts >/dev/null
 
 export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
 work=$(mktemp -d)

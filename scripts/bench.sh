@@ -12,12 +12,13 @@
 # picture from its screen, or memory grows.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source scripts/lib/jobs.sh
 bash scripts/setup.sh
 
-build=build-bench
+build="build-bench"
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DQUORBELLINAX_BENCH=ON \
   -DQUORBELLINAX_TESTS=OFF >/dev/null
-cmake --build "$build" -j "$(nproc)" --target instruction_counts long_run frame_bench \
+cmake --build "$build" -j "$buildJobs" --target instruction_counts long_run frame_bench \
   quorbellinax quorbellinax_back_to_back font >/dev/null
 bin="$build/bench"
 export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy

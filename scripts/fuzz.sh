@@ -5,11 +5,12 @@
 # build-fuzz/corpus/, a failing input to build-fuzz/artifacts/.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source scripts/lib/jobs.sh
 bash scripts/setup.sh
 
 CC=clang CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DQUORBELLINAX_FUZZ=ON -DQUORBELLINAX_TESTS=OFF >/dev/null
-cmake --build build-fuzz -j "$(nproc)" --target settings_fuzz split_text_fuzz
+cmake --build build-fuzz -j "$buildJobs" --target settings_fuzz split_text_fuzz
 
 seconds=${FUZZ_SECONDS:-60}
 # Absolute paths: the settings target works in a folder of its own.

@@ -5,10 +5,11 @@
 # Any invalid access, use of uninitialised memory or leak fails it.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source scripts/lib/jobs.sh
 bash scripts/setup.sh
 
 cmake -S . -B build-reliability -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build build-reliability -j "$(nproc)" --target soak_test
+cmake --build build-reliability -j "$buildJobs" --target soak_test
 
 export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
 export QUORBELLINAX_SOAK_EVENTS=${MEMCHECK_EVENTS:-30000}

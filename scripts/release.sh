@@ -7,10 +7,11 @@
 #
 #   scripts/release.sh
 #
-# The GP2X's SD-card zip needs the GP2X's own toolchain (docs/gp2x.md),
-# which no Debian package holds: GP2X_TOOLCHAIN_PREFIX and GP2X_SDL_ROOT
-# name it as for cmake/toolchains/gp2x.toolchain.cmake, the Open2x folder by default. Without
-# it that zip is left out, and the README says so.
+# Each download comes from its target's packaging/<target>/build.sh
+# --no-tests, whose last line is its path. The GP2X's SD-card zip needs the
+# GP2X's own toolchain (docs/gp2x.md), which no Debian package holds; without
+# it, packaging/gp2x/build.sh makes none, that zip is left out, and the README
+# says so.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -28,45 +29,49 @@ dist=$PWD/dist/$version
 rm -rf "$dist"
 mkdir -p "$dist"
 
-# step NAME COMMAND...: a target's build, its output kept in dist/build.log.
-step() {
-  local name=$1
-  shift
-  echo "== $name"
-  if ! "$@" >>"$PWD/dist/build.log" 2>&1; then
-    echo "release.sh: $name failed; the end of dist/build.log:" >&2
-    tail -30 "$PWD/dist/build.log" >&2
-    exit 1
-  fi
+source scripts/lib/step.sh
+log=$PWD/dist/build.log
+: >"$log"
+staging=$PWD/dist/staging
+rm -rf "$staging"
+
+# releaseName TARGET FILE: the download's name in the release.
+releaseName() {
+  case $1 in
+    windows | web) echo "quorbellinax-$version-$1.zip" ;;
+    gp2x) echo "quorbellinax-$version-gp2x-sdcard.zip" ;;
+    *) basename "$2" ;;
+  esac
 }
-: >dist/build.log
 
-step "the Debian package" bash packaging/debian/build.sh --build-only "$dist"
-step "the PortMaster port" bash packaging/portmaster/build.sh --no-tests
-cp build-port/quorbellinax.zip "$dist/quorbellinax.zip"
-step "the Windows zip" bash packaging/windows/build.sh --no-tests
-cp build-windows/quorbellinax-windows.zip "$dist/quorbellinax-$version-windows.zip"
-step "the site's zip" bash packaging/web/build.sh build
-cp build-web/quorbellinax-web.zip "$dist/quorbellinax-$version-web.zip"
+# packageTarget TARGET: the target's download, built into the staging folder;
+# its standard output kept apart too, for the last line.
+packageTarget() {
+  bash "packaging/$1/build.sh" --no-tests --out "$staging/$1" | tee "$staging/$1.stdout"
+}
 
-# The GP2X's card folder, built as docs/gp2x.md tells a GP2X owner to.
-gp2x=quorbellinax-$version-gp2x-sdcard.zip
-gp2xPrefix=${GP2X_TOOLCHAIN_PREFIX:-/opt/open2x/gcc-4.1.1-glibc-2.3.6/bin/arm-open2x-linux-}
-if [ -x "${gp2xPrefix}g++" ]; then
-  step "the GP2X's SD-card zip" cmake -S . -B build-release-gp2x \
-    -DCMAKE_TOOLCHAIN_FILE=cmake/toolchains/gp2x.toolchain.cmake -DGP2X_TOOLCHAIN_PREFIX="$gp2xPrefix" \
-    ${GP2X_SDL_ROOT:+-DGP2X_SDL_ROOT="$GP2X_SDL_ROOT"}
-  step "the GP2X's SD-card zip" cmake --build build-release-gp2x --target gp2x_card
-  cp build-release-gp2x/quorbellinax-gp2x.zip "$dist/$gp2x"
-  gp2xEntry="$gp2x
+gp2xEntry="(No SD-card zip for the GP2X: this release was built without the GP2X's toolchain.)"
+for script in packaging/*/build.sh; do
+  target=$(basename "$(dirname "$script")")
+  mkdir -p "$staging/$target"
+  step --log "$log" "the $target download" packageTarget "$target"
+  download=$(tail -1 "$staging/$target.stdout")
+  if [ -z "$download" ] || [ ! -f "$download" ]; then
+    [ "$target" = gp2x ] || { echo "release.sh: packaging/$target/build.sh made no download" >&2; exit 1; }
+    echo "== the GP2X's SD-card zip: left out ($(tail -1 "$log"))"
+    continue
+  fi
+  cp "$download" "$dist/$(releaseName "$target" "$download")"
+  if [ "$target" = gp2x ]; then
+    gp2xEntry="$(releaseName gp2x "$download")
     The GP2X (F100, F200): unzip onto the SD card and start Quorbellinax
     from the menu."
-else
-  echo "== the GP2X's SD-card zip: left out, as ${gp2xPrefix}g++ is not installed (docs/gp2x.md)"
-  gp2xEntry="(No SD-card zip for the GP2X: this release was built without the GP2X's toolchain.)"
-fi
+  fi
+done
+rm -rf "$staging"
 
-deb=$(cd "$dist" && ls quorbellinax_*.deb)
+debs=("$dist"/quorbellinax_*.deb)
+deb=$(basename "${debs[0]}")
 cat >"$dist/README" <<README
 Quorbellinax $version, built from commit $commit.
 

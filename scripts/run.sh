@@ -6,6 +6,7 @@
 # plays on classic SDL 1.2.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source scripts/lib/jobs.sh
 if [ -z "${DISPLAY:-}" ]; then
   # The headless demo: a virtual X server, key presses, and its screenshots
   # turned into an animated picture.
@@ -14,7 +15,7 @@ else
   bash scripts/setup.sh --play
 fi
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUORBELLINAX_TESTS=OFF >/dev/null
-cmake --build build -j "$(nproc)" --target quorbellinax font
+cmake --build build -j "$buildJobs" --target quorbellinax font
 source scripts/lib/sdl-library.sh
 if [ "${SDL_LIBRARY:-compat}" != classic ]; then
   export LD_LIBRARY_PATH="$SDL12_COMPAT_DIR${LD_LIBRARY_PATH:+:$LD_LIBRARY_PATH}"

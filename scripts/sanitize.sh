@@ -4,6 +4,7 @@
 # there: any invalid memory access, undefined behaviour or leak fails it.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source scripts/lib/jobs.sh
 bash scripts/setup.sh
 
 # Exported before the build too: test discovery runs the test programs.
@@ -19,6 +20,6 @@ chmod 644 "$suppressions"
 export LSAN_OPTIONS=suppressions=$suppressions:print_suppressions=0
 
 cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUORBELLINAX_SANITIZE=ON >/dev/null
-cmake --build build-asan -j "$(nproc)"
+cmake --build build-asan -j "$buildJobs"
 cd build-asan
-ctest --output-on-failure -j "$(nproc)"
+ctest --output-on-failure -j "$buildJobs"

@@ -43,6 +43,8 @@ packages=(
   jq unzip qemu-user-static
   # the SD-card launcher's test under the shell of the GP2X's firmware
   busybox
+  # every shell script checked (scripts/lint.sh)
+  shellcheck
 )
 if [ "${1:-}" = --play ]; then
   shift

@@ -5,12 +5,23 @@
 # played from the PATH by a new user who is not root, and everything removed
 # again, the user included. Needs root (it asks sudo when not run as root).
 #
-#   packaging/debian/build.sh                  build the package and check it
-#   packaging/debian/build.sh --build-only DIR only build it, into DIR (no root needed)
+#   packaging/debian/build.sh [--no-tests] [--out DIR]
+#
+# --no-tests only builds the package (no root needed); --out puts it in DIR
+# (build-debian/ by default). The last line is the package's path
+# (scripts/lib/package-options.sh). --build-only DIR, as before, is
+# --no-tests --out DIR.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 repo=$(pwd)
 package=quorbellinax
+source scripts/lib/package-options.sh
+if [ "${1:-}" = --build-only ]; then
+  [ $# -eq 2 ] || { echo "usage: $0 [--no-tests] [--out DIR] | --build-only DIR" >&2; exit 2; }
+  set -- --no-tests --out "$2"
+fi
+packageOptions build-debian "$@"
+[ ${#packageArgs[@]} -eq 0 ] || { echo "usage: $0 [--no-tests] [--out DIR]" >&2; exit 2; }
 
 # buildPackage WORK: the package built from a clean clone of the committed
 # state in WORK/src, into WORK; Debian's tools date it by the changelog's top
@@ -24,18 +35,17 @@ buildPackage() {
   }
 }
 
-if [ "${1:-}" = --build-only ]; then
-  [ $# -eq 2 ] || { echo "usage: $0 [--build-only DIR]" >&2; exit 2; }
+if [ "$runTests" = no ]; then
   bash scripts/setup.sh
-  out=$(realpath "$2")
   work=$(mktemp -d /tmp/quorbellinax-package-XXXXXX)
   trap 'rm -rf "$work"' EXIT
   buildPackage "$work"
-  cp "$work"/${package}_*.deb "$out/"
+  debs=("$work"/"$package"_*.deb)
+  packageDone "${debs[0]}"
   exit 0
 fi
 
-[ "$(id -u)" -eq 0 ] || exec sudo bash "$(pwd)/packaging/debian/build.sh" "$@"
+[ "$(id -u)" -eq 0 ] || exec sudo QUORBELLINAX_JOBS="$buildJobs" bash "$(pwd)/packaging/debian/build.sh" "$@"
 bash scripts/setup.sh
 
 player=quorbellinax-ci-$$
@@ -66,7 +76,8 @@ trap "exit 1" INT TERM HUP
 
 echo "== building the package from a clean clone"
 buildPackage "$work"
-deb=$(ls "$work"/${package}_*.deb)
+debs=("$work"/"$package"_*.deb)
+deb=${debs[0]}
 version=$(dpkg-deb -f "$deb" Version)
 echo "built $(basename "$deb")"
 
@@ -90,7 +101,7 @@ fi
 
 echo "== a run folder built from the same clone, for the first picture"
 cmake -S "$work/src" -B "$work/reference" -DQUORBELLINAX_TESTS=OFF >/dev/null
-cmake --build "$work/reference" -j "$(nproc)" --target quorbellinax font >/dev/null
+cmake --build "$work/reference" -j "$buildJobs" --target quorbellinax font >/dev/null
 
 echo "== installing it with apt-get"
 installed=yes
@@ -121,3 +132,4 @@ if package_present || [ -e /usr/games/$package ] || [ -e /usr/libexec/$package ]
   exit 1
 fi
 echo "The package $(basename "$deb") passed every check in $SECONDS s."
+packageDone "$deb"

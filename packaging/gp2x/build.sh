@@ -16,9 +16,54 @@
 #  - the default, static build, configured against empty archives: its link
 #    and its folder's licences.
 #
-#   packaging/gp2x/build.sh    (after scripts/arm.sh, or scripts/lib/arm-sysroot.sh armel)
+# and then, where the GP2X's own toolchain is installed (docs/gp2x.md), the
+# real SD-card zip, built with it as docs/gp2x.md tells a GP2X owner to:
+# GP2X_TOOLCHAIN_PREFIX and GP2X_SDL_ROOT name it as for
+# cmake/toolchains/gp2x.toolchain.cmake, the Open2x folder by default. No
+# Debian package holds that toolchain: without it, the script says so in one
+# line on standard error and makes no download.
+#
+#   packaging/gp2x/build.sh [--no-tests] [--out DIR]
+#                              (the tests after scripts/arm.sh, or
+#                               scripts/lib/arm-sysroot.sh armel)
+#
+# --no-tests only builds the real zip; --out puts it in DIR (build-gp2x/ by
+# default). The last line is the zip's path (scripts/lib/package-options.sh).
 set -euo pipefail
 cd "$(dirname "$0")/../.."
+repo=$PWD
+source scripts/lib/package-options.sh
+source scripts/lib/step.sh
+packageOptions build-gp2x "$@"
+[ ${#packageArgs[@]} -eq 0 ] || { echo "usage: $0 [--no-tests] [--out DIR]" >&2; exit 2; }
+
+gp2xPrefix=${GP2X_TOOLCHAIN_PREFIX:-/opt/open2x/gcc-4.1.1-glibc-2.3.6/bin/arm-open2x-linux-}
+missingToolchain="gp2x: no SD-card zip, as the GP2X's toolchain ${gp2xPrefix}g++ is not installed (docs/gp2x.md)"
+
+# buildCard: the real SD-card zip, with the GP2X's own toolchain, in
+# build-gp2x/open2x/, put in the download folder.
+buildCard() {
+  local cardBuild=$repo/build-gp2x/open2x
+  cd "$repo"
+  step --log "$repo/build-gp2x/open2x.log" "the GP2X's SD-card zip, configured" \
+    cmake -S . -B "$cardBuild" -DCMAKE_TOOLCHAIN_FILE=cmake/toolchains/gp2x.toolchain.cmake \
+    -DGP2X_TOOLCHAIN_PREFIX="$gp2xPrefix" ${GP2X_SDL_ROOT:+-DGP2X_SDL_ROOT="$GP2X_SDL_ROOT"}
+  step --log "$repo/build-gp2x/open2x.log" "the GP2X's SD-card zip, built" \
+    cmake --build "$cardBuild" -j "$buildJobs" --target gp2x_card
+  packageDone "$cardBuild/quorbellinax-gp2x.zip"
+}
+
+if [ "$runTests" = no ]; then
+  if [ ! -x "${gp2xPrefix}g++" ]; then
+    echo "$missingToolchain" >&2
+    exit 0
+  fi
+  mkdir -p build-gp2x
+  bash scripts/setup.sh --play zip
+  buildCard
+  exit 0
+fi
+
 # GCC and clang for the C++98 check, the armel cross compilers, qemu-arm, unzip.
 bash scripts/setup.sh
 source scripts/lib/arm-targets.sh
@@ -47,14 +92,6 @@ makeSdlRoot() {
   "$triplet-ar" rcs "$sdlRoot/lib/libgp2x_port.a" "$work/gp2x_port.o"
 }
 
-# logged COMMAND...: runs a step with its output in the log, shown when it fails.
-logged() {
-  if ! "$@" >"$work/step.log" 2>&1; then
-    cat "$work/step.log" >&2
-    exit 1
-  fi
-}
-
 # The sources the GP2X build compiles, from its compile commands; fails
 # when one of them is not compiled as C++98 with the poisoned names.
 gp2xSources() {
@@ -68,11 +105,12 @@ for entry in json.load(open(sys.argv[1])):
 # Each source as C++98 under one compiler, pedantic, warnings as errors (long
 # long allowed: SDL's headers use it), poisoned as in the GP2X build.
 compileAsCxx98() {
-  local compiler=$1 source failed=0
+  local compiler=$1 source failed=0 sdlFlags
   shift
+  read -ra sdlFlags <<<"$(pkg-config --cflags sdl SDL_ttf SDL_gfx SDL_mixer)"
   for source in "$@"; do
     "$compiler" -std=c++98 -pedantic-errors -Werror -Wall -Wextra -Wno-long-long \
-      -include src/platform/gp2x/gp2x_libc.h -I src $(pkg-config --cflags sdl SDL_ttf SDL_gfx SDL_mixer) \
+      -include src/platform/gp2x/gp2x_libc.h -I src "${sdlFlags[@]}" \
       -fsyntax-only "$source" || failed=1
   done
   return "$failed"
@@ -119,11 +157,12 @@ checkStaticBuild() {
   for library in SDL SDL_ttf SDL_gfx SDL_mixer freetype z; do
     "$triplet-ar" rcs "$root/lib/lib$library.a"
   done
-  logged cmake -S . -B "$staticBuild" --no-warn-unused-cli -DCMAKE_TOOLCHAIN_FILE=cmake/toolchains/gp2x.toolchain.cmake \
+  step --log "$work/build.log" "the static build, configured" cmake -S . -B "$staticBuild" --no-warn-unused-cli -DCMAKE_TOOLCHAIN_FILE=cmake/toolchains/gp2x.toolchain.cmake \
     -DGP2X_TOOLCHAIN_PREFIX="$triplet-" -DGP2X_SDL_ROOT="$root"
-  logged cmake --build "$staticBuild" --target font gp2x_card_icon
+  step --log "$work/build.log" "the static build's font and icon" \
+    cmake --build "$staticBuild" -j "$buildJobs" --target font gp2x_card_icon
   : >"$staticBuild/run/quorbellinax"
-  logged cmake --install "$staticBuild" --prefix "$folder"
+  step --log "$work/build.log" "the static build's card folder" cmake --install "$staticBuild" --prefix "$folder"
   if ! grep -q -- '-static' "$staticBuild/CMakeFiles/quorbellinax.dir/link.txt" ||
     ! grep -q 'GNU LESSER GENERAL PUBLIC LICENSE' "$folder/licences/LGPL-2.1.txt" ||
     ! printf '  %s\n' libSDL_mixer.a libSDL_ttf.a libSDL_gfx.a libfreetype.a libz.a libSDL.a |
@@ -136,11 +175,12 @@ checkStaticBuild() {
 }
 
 mkdir -p "$work"
+: >"$work/build.log"
 checkStaticBuild
 makeSdlRoot
 # A fresh build, so that the libraries are found in this stand-in root.
 rm -rf "$build"
-logged cmake -S . -B "$build" --no-warn-unused-cli -DCMAKE_TOOLCHAIN_FILE=cmake/toolchains/gp2x.toolchain.cmake \
+step --log "$work/build.log" "the stand-in build, configured" cmake -S . -B "$build" --no-warn-unused-cli -DCMAKE_TOOLCHAIN_FILE=cmake/toolchains/gp2x.toolchain.cmake \
   -DGP2X_TOOLCHAIN_PREFIX="$triplet-" -DGP2X_SDL_ROOT="$sdlRoot" -DGP2X_STATIC=OFF \
   -DGP2X_EXTRA_LIBRARIES="$sdlRoot/lib/libgp2x_port.a" \
   "-DCMAKE_EXE_LINKER_FLAGS=-Wl,-rpath-link,$sysroot/usr/lib/$triplet:$sysroot/usr/lib/$triplet/pulseaudio:$sysroot/lib/$triplet" \
@@ -154,7 +194,7 @@ for compiler in g++ clang++; do
 done
 echo "gp2x: ${#sources[@]} sources compile as C++98 under g++ and clang++, pedantic, warnings as errors"
 
-logged cmake --build "$build" -j 2 --target gp2x_card
+step --log "$work/build.log" "the stand-in build's SD-card zip" cmake --build "$build" -j "$buildJobs" --target gp2x_card
 mapfile -t objects < <(find "$build/CMakeFiles" -path '*.dir/*' -name '*.o' | sort)
 checkArmv4t "${objects[@]}" || { echo "gp2x: instructions the ARM920T lacks" >&2; exit 1; }
 
@@ -211,3 +251,11 @@ MESSAGES
 printf 'Volume=128\nStartScreenX=20\nStartScreenY=24\n' | cmp -s - settings.dat ||
   fail "settings.dat is missing or not the defaults after SIGTERM"
 echo "gp2x: the SD-card folder of the cmake/toolchains/gp2x.toolchain.cmake build reached its first frame under qemu-arm and saved its settings on SIGTERM"
+
+# The real SD-card zip, where the GP2X's own toolchain is installed.
+if [ -x "${gp2xPrefix}g++" ]; then
+  mkdir -p "$repo/build-gp2x"
+  buildCard
+else
+  echo "$missingToolchain" >&2
+fi

@@ -33,11 +33,16 @@ loaderArch() {
 unset CDPATH
 
 if controlfolder=$(findPortMaster); then
-  # control.txt and its helpers read variables they do not set.
+  # control.txt and its helpers read variables they do not set. They are
+  # PortMaster's, found on the device only: nothing here to check.
+  # shellcheck source=/dev/null
   source "$controlfolder/control.txt"
+  # shellcheck source=/dev/null
   [ -f "$controlfolder/mod_${CFW_NAME}.txt" ] && source "$controlfolder/mod_${CFW_NAME}.txt"
   get_controls
+  # shellcheck disable=SC2154 # directory and sdl_controllerconfig come from control.txt
   GAMEDIR="/$directory/ports/quorbellinax"
+  # shellcheck disable=SC2154 # (as above)
   export SDL_GAMECONTROLLERCONFIG="$sdl_controllerconfig"
 else
   GAMEDIR=$(cd "$(dirname "$0")/quorbellinax" 2>/dev/null && pwd)

@@ -11,18 +11,26 @@
 # it needs nothing of the device but its C library and its own SDL2, which it
 # opens when it starts. The programs are then played on bare device roots of
 # Debian 11, 12 and 13, each with its own SDL2, at the screen sizes PortMaster
-# asks ports to be tested at. `--no-tests` only builds the zip.
+# asks ports to be tested at.
+#
+#   packaging/portmaster/build.sh [--no-tests] [--out DIR]
+#
+# --no-tests only builds the zip; --out puts it in DIR (build-port/ by
+# default). The last line is the zip's path (scripts/lib/package-options.sh).
 set -euo pipefail
 cd "$(dirname "$0")/../.."
+source scripts/lib/package-options.sh
+packageOptions build-port "$@"
+[ ${#packageArgs[@]} -eq 0 ] || { echo "usage: $0 [--no-tests] [--out DIR]" >&2; exit 2; }
 source scripts/lib/arm-targets.sh
 source scripts/lib/private-apt.sh
 source tests/portmaster/device-roots.sh
 bash scripts/setup.sh
 
-out=$PWD/build-port
-stage=$out/stage
+work=$PWD/build-port
+stage=$work/stage
 port=$stage/quorbellinax
-zipFile=$out/quorbellinax.zip
+zipFile=$work/quorbellinax.zip
 # The oldest glibc of the firmwares PortMaster knows (ArkOS's).
 oldestGlibc=2.30
 
@@ -31,14 +39,14 @@ deviceArch() { case $1 in arm64) echo aarch64 ;; *) echo "$1" ;; esac; }
 
 # portProgram ARCH: builds the port's program for ARCH and prints its path.
 portProgram() {
-  local arch=$1 build=$out/$1/build
+  local arch=$1 build=$work/$1/build
   bash scripts/lib/arm-sysroot.sh "$arch" bullseye >&2
-  bash scripts/lib/source-libs.sh "port-$arch" >"$out/$arch-libs.log" ||
-    { cat "$out/$arch-libs.log" >&2; return 1; }
+  bash scripts/lib/source-libs.sh "port-$arch" >"$work/$arch-libs.log" ||
+    { cat "$work/$arch-libs.log" >&2; return 1; }
   cmake -S . -B "$build" --no-warn-unused-cli -DCMAKE_TOOLCHAIN_FILE=cmake/toolchains/debian11.toolchain.cmake \
     -DQUORBELLINAX_DEBIAN11_ARCH="$arch" -DQUORBELLINAX_PLATFORM=portmaster \
     -DQUORBELLINAX_TESTS=OFF -DCMAKE_BUILD_TYPE=Release >/dev/null
-  cmake --build "$build" -j 8 --target quorbellinax font >/dev/null
+  cmake --build "$build" -j "$buildJobs" --target quorbellinax font >/dev/null
   echo "$build/run/quorbellinax"
 }
 
@@ -57,12 +65,12 @@ minGlibc() {
 rm -rf "$stage" "$zipFile"
 mkdir -p "$port/licenses"
 for arch in arm64 armhf; do
-  mkdir -p "$out/$arch"
+  mkdir -p "$work/$arch"
   program=$(portProgram "$arch")
   "$(armTriplet "$arch")-strip" -o "$port/quorbellinax.$(deviceArch "$arch")" "$program"
 done
 
-cp "$out/arm64/build/run/font.ttf" "$port/font.ttf"
+cp "$work/arm64/build/run/font.ttf" "$port/font.ttf"
 cp LICENSE "$port/licenses/LICENSE"
 cp /usr/share/doc/fonts-league-spartan/copyright "$port/licenses/fonts-league-spartan.copyright"
 # What each program has linked in: the libraries source-libs.sh built from the
@@ -111,7 +119,10 @@ jq -n --arg glibc "$glibc" --slurpfile desc <(jq -Rs . "$port/quorbellinax.md") 
 
 python3 scripts/lib/zip_folder.py --contents "$zipFile" "$stage"
 # A release needs the zip alone; CI runs the checks below.
-[ "${1:-}" = --no-tests ] && exit 0
+if [ "$runTests" = no ]; then
+  packageDone "$zipFile"
+  exit 0
+fi
 python3 -B tests/portmaster/port_layout_test.py "$zipFile" "$oldestGlibc"
 python3 -B tests/portmaster/run_bits_test.py
 python3 -B tests/portmaster/device_roots_test.py
@@ -119,8 +130,11 @@ if [ "$(id -u)" -ne 0 ]; then
   echo "The bare-device test runs the game in a chroot: run packaging/portmaster/build.sh as root" >&2
   exit 1
 fi
-# The desktop build's title menu on sdl12-compat is the picture to match.
-bash scripts/build.sh >/dev/null
+# The desktop build's title menu on sdl12-compat is the picture to match,
+# built in a folder of its own.
+reference=$work/reference
+cmake -S . -B "$reference" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUORBELLINAX_TESTS=OFF >/dev/null
+cmake --build "$reference" -j "$buildJobs" --target quorbellinax font >/dev/null
 
 # Every root is made once and then played at its sizes: PortMaster's required
 # 640×480 on each, and on Debian 12's also 1280×720, 720×720 and 480×320. The
@@ -129,23 +143,24 @@ rootSizes() { case $1 in bookworm) echo 640x480 1280x720 720x720 480x320 ;; *) e
 playRoots() {
   local arch=$1 suite root
   for suite in bullseye bookworm trixie; do
-    root=$(deviceRoot "$out/roots" "$arch" "$suite")
+    root=$(deviceRoot "$work/roots" "$arch" "$suite")
     echo "== The port on a bare $arch device of Debian's $suite"
     # shellcheck disable=SC2046
     /usr/bin/python3 -B tests/portmaster/bare_device_test.py "$zipFile" "$(deviceArch "$arch")" \
-      "$root" build/run/quorbellinax $(rootSizes "$suite") || return 1
+      "$root" "$reference/run/quorbellinax" $(rootSizes "$suite") || return 1
   done
 }
-mkdir -p "$out/logs"
+mkdir -p "$work/logs"
 pids=()
 for arch in arm64 armhf; do
-  playRoots "$arch" >"$out/logs/$arch.txt" 2>&1 &
+  playRoots "$arch" >"$work/logs/$arch.txt" 2>&1 &
   pids+=($!)
 done
 failed=0
 for i in 0 1; do
   wait "${pids[$i]}" || failed=1
 done
-cat "$out/logs/arm64.txt" "$out/logs/armhf.txt"
+cat "$work/logs/arm64.txt" "$work/logs/armhf.txt"
 [ $failed -eq 0 ]
 echo "port: $zipFile, $(du -k "$zipFile" | cut -f1) KB, needs glibc $glibc or later"
+packageDone "$zipFile"

@@ -2,11 +2,15 @@
 # The browser build: builds the site into build-web/site/ and runs its tests in
 # Debian's Chromium, headless.
 #
-#   packaging/web/build.sh              build the site and run the browser tests
-#   packaging/web/build.sh build        only build the site
-#   packaging/web/build.sh serve [PORT] build the site and serve it on localhost (8000)
-#   packaging/web/build.sh bench        build the site and measure its sizes and speed
-#   packaging/web/build.sh screenshot   build the site and take the README's docs/web.png
+#   packaging/web/build.sh [test] [OPTIONS]     build the site and run the browser tests
+#   packaging/web/build.sh build [OPTIONS]      only build the site (as --no-tests)
+#   packaging/web/build.sh serve [PORT]         build the site and serve it on localhost (8000)
+#   packaging/web/build.sh bench [OPTIONS]      build the site and measure its sizes and speed
+#   packaging/web/build.sh screenshot [OPTIONS] build the site and take the README's docs/web.png
+#
+# OPTIONS are every target's (scripts/lib/package-options.sh): --no-tests
+# builds the site and its zip only, --out DIR puts the zip in DIR (build-web/
+# by default); the last line is the zip's path.
 #
 # The libraries (SDL 1.2, FreeType, SDL_mixer) are built from Debian's sources
 # once and kept in build-libs/; the game and the desktop program the tests
@@ -15,15 +19,26 @@
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 root=$PWD
-mode=${1:-test}
-# A mistyped mode is refused before minutes of installing and building.
-case $mode in
-  build | serve | bench | screenshot | test) ;;
+source scripts/lib/package-options.sh
+# The mode is the first word, when it is one.
+mode='test'
+case ${1:-} in
+  build | serve | bench | screenshot | test)
+    mode=$1
+    shift
+    ;;
+esac
+packageOptions build-web "$@"
+# A mistyped mode or option is refused before minutes of installing and building.
+case $mode:${#packageArgs[@]} in
+  serve:0 | serve:1 | *:0) ;;
   *)
-    echo "usage: $0 [build | serve [PORT] | bench | screenshot]" >&2
+    echo "usage: $0 [build | serve [PORT] | bench | screenshot | test] [--no-tests] [--out DIR]" >&2
     exit 2
     ;;
 esac
+[ "$runTests" = yes ] || [ "$mode" != test ] || mode=build
+[ "$mode" != build ] || runTests=no
 
 packages=(emscripten binaryen chromium nodejs)
 # npm comes with some nodejs packages and is a package of its own in Debian.
@@ -37,7 +52,7 @@ prefix=$(bash scripts/lib/source-libs.sh web | tail -1)
 buildGame() {
   emcmake cmake -S . -B build-web/game -DCMAKE_BUILD_TYPE=MinSizeRel \
     -DQUORBELLINAX_PLATFORM=web -DQUORBELLINAX_LIBS="$prefix" >/dev/null
-  cmake --build build-web/game -j 2 --target quorbellinax
+  cmake --build build-web/game -j "$buildJobs" --target quorbellinax
 }
 
 # The licences of everything the page loads: ours, the font's, each library's
@@ -53,7 +68,7 @@ copyLicences() {
   cp /usr/share/doc/fonts-league-spartan/copyright "$licences/font-league-spartan.txt"
   cp /usr/share/doc/emscripten/copyright "$licences/emscripten-runtime.txt"
   for package in libsdl1.2 freetype sdl-mixer1.2; do
-    copyright=$(ls -d build-libs/sources/$package/tree-*/debian/copyright | tail -1)
+    copyright=$(printf '%s\n' build-libs/sources/"$package"/tree-*/debian/copyright | tail -1)
     cp "$copyright" "$licences/$package.txt"
   done
   {
@@ -115,7 +130,7 @@ zipSite() {
 # The desktop program on classic SDL 1.2, whose first picture the page must equal.
 buildDesktop() {
   cmake -S . -B build-web/desktop -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUORBELLINAX_TESTS=OFF >/dev/null
-  cmake --build build-web/desktop -j 2 --target quorbellinax font
+  cmake --build build-web/desktop -j "$buildJobs" --target quorbellinax font
 }
 
 # The test driver's npm packages, as the lock file has them; no browser is downloaded.
@@ -137,7 +152,7 @@ zipSite
 case $mode in
   build) ;;
   serve)
-    exec node packaging/web/serve.mjs build-web/site "${2:-8000}"
+    exec node packaging/web/serve.mjs build-web/site "${packageArgs[0]:-8000}"
     ;;
   bench)
     installDriver
@@ -154,3 +169,4 @@ case $mode in
     /usr/bin/python3 -B tests/web/serve_test.py
     ;;
 esac
+packageDone build-web/quorbellinax-web.zip

@@ -3,14 +3,22 @@
 # SDL_mixer built from Debian's sources (scripts/lib/source-libs.sh), zipped with
 # its font and licences as build-windows/quorbellinax-windows.zip, then played
 # under Wine in a virtual X server and judged against the Linux build
-# (tests/windows/test_windows.py). `--no-tests` only builds the zip.
+# (tests/windows/test_windows.py).
+#
+#   packaging/windows/build.sh [--no-tests] [--out DIR]
+#
+# --no-tests only builds the zip; --out puts it in DIR (build-windows/ by
+# default). The last line is the zip's path (scripts/lib/package-options.sh).
 set -euo pipefail
 cd "$(dirname "$0")/../.."
+source scripts/lib/package-options.sh
+packageOptions build-windows "$@"
+[ ${#packageArgs[@]} -eq 0 ] || { echo "usage: $0 [--no-tests] [--out DIR]" >&2; exit 2; }
 # The mingw-w64 cross compilers, Wine to play the program in the tests, and
 # icoutils to read the program's resources back.
 bash scripts/setup.sh g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix wine wine64 icoutils
 
-build=build-windows
+build="build-windows"
 # Its progress shows as it goes; its last line is the libraries' folder. (tee
 # appends: standard error may be a log file, which opening it afresh would empty.)
 libs=$(bash scripts/lib/source-libs.sh windows | tee -a /dev/stderr | tail -1)
@@ -20,7 +28,7 @@ buildProgram() {
   cmake -S . -B "$1" --no-warn-unused-cli -DCMAKE_TOOLCHAIN_FILE=cmake/toolchains/mingw-w64.toolchain.cmake \
     -DQUORBELLINAX_PLATFORM=windows -DQUORBELLINAX_LIBS="$libs" \
     -DQUORBELLINAX_TESTS=OFF -DCMAKE_BUILD_TYPE=Release >/dev/null
-  cmake --build "$1" -j2
+  cmake --build "$1" -j "$buildJobs"
 }
 
 # The one source tree of LIBRARY that source-libs.sh unpacked and built.
@@ -92,7 +100,10 @@ buildProgram "$build"
 packageZip "$build"
 echo "$build/quorbellinax-windows.zip: $(stat -c %s "$build/quorbellinax-windows.zip") bytes"
 
-[ "${1:-}" = "--no-tests" ] && exit 0
+if [ "$runTests" = no ]; then
+  packageDone "$build/quorbellinax-windows.zip"
+  exit 0
+fi
 
 # The same source gives the same bytes: a second build, in another folder and
 # at a later time, must give the same zip.
@@ -108,11 +119,12 @@ echo "A second build in $again gave the same zip, byte for byte"
 
 # The test programs: one saves over and over, for the concurrent saves; one
 # holds a file open, as a virus scanner does; one reads the window list.
-cmake --build "$build" -j2 --target settings_saver file_holder window_list
+cmake --build "$build" -j "$buildJobs" --target settings_saver file_holder window_list
 
-# The Linux build's pictures are the reference.
-cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build build -j2 --target quorbellinax font
+# The Linux build's pictures are the reference, built in a folder of its own.
+reference=$build/reference
+cmake -S . -B "$reference" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUORBELLINAX_TESTS=OFF >/dev/null
+cmake --build "$reference" -j "$buildJobs" --target quorbellinax font
 
 # A fresh Wine prefix for every run: cheaper to make than to keep (700 MB).
 wine_home=$(mktemp -d)
@@ -125,9 +137,12 @@ trap finish EXIT
 wineboot -u >/dev/null 2>&1
 wineserver -w
 
+# The test imports the end-to-end tests' driver and cases from tests/e2e/.
+export PYTHONPATH=$PWD/tests/e2e${PYTHONPATH:+:$PYTHONPATH}
 QUORBELLINAX_WINDOWS_PROGRAM=$PWD/$build/package/quorbellinax/quorbellinax.exe \
   QUORBELLINAX_WINDOWS_TESTS=$PWD/$build/tests \
-  QUORBELLINAX_PROGRAM=$PWD/build/run/quorbellinax \
-  QUORBELLINAX_FONT=$PWD/build/run/font.ttf \
+  QUORBELLINAX_PROGRAM=$PWD/$reference/run/quorbellinax \
+  QUORBELLINAX_FONT=$PWD/$reference/run/font.ttf \
   PYTHONDONTWRITEBYTECODE=1 \
   /usr/bin/python3 -B tests/windows/test_windows.py -v
+packageDone "$build/quorbellinax-windows.zip"

@@ -1,7 +1,9 @@
+# shellcheck shell=bash
 # The ARM targets of scripts/arm.sh, scripts/lib/arm-sysroot.sh and packaging/portmaster/build.sh:
 # Debian's architecture name, its GNU triplet (the cross compilers' prefix), the
 # qemu that runs its programs and its build folder. Sourced by those scripts,
 # from the checkout's top.
+source scripts/lib/jobs.sh
 armTargets=(armel armhf arm64)
 
 # armTriplet ARCH
@@ -38,5 +40,5 @@ armBuild() {
   cmake -S . -B "$build" --no-warn-unused-cli \
     -DCMAKE_TOOLCHAIN_FILE="cmake/toolchains/$(armTriplet "$arch").toolchain.cmake" \
     -DCMAKE_BUILD_TYPE=Release -DQUORBELLINAX_BENCH=ON >/dev/null
-  cmake --build "$build" -j "$(nproc)" "${only[@]}" >/dev/null
+  cmake --build "$build" -j "$buildJobs" "${only[@]}" >/dev/null
 }

@@ -1,3 +1,5 @@
+# shellcheck shell=bash
+# shellcheck disable=SC2034,SC2154 # sets what the benchmark scripts read, reads their $work and sets their failed
 # Sourced by the benchmark scripts (x86-64 and ARM): the budgets, how many
 # frames and mazes a count covers, callgrind's count, and how a count compares
 # with its baseline and with the GP2X's frame. Needs $work, a scratch folder.

@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Debian's source of a package, fetched and unpacked in a build folder through
 # the private apt of scripts/lib/private-apt.sh. Sourced by the scripts that build
 # a library from source for a target Debian has no binaries for:
@@ -8,6 +9,7 @@
 #
 # Each package's .dsc and tarballs stay cached in FOLDER/PACKAGE/, and its tree
 # is unpacked afresh only when the archive's version changes.
+# shellcheck source=scripts/lib/private-apt.sh
 source "$(dirname "${BASH_SOURCE[0]}")/private-apt.sh"
 
 # debianSourceVersion FOLDER PACKAGE: the version the archive serves.

@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # A private apt for fetching packages of another architecture and Debian source
 # packages into a build folder, without touching the host's packages, its dpkg
 # database, its list of architectures or its caches. Sourced by the scripts that
