@@ -112,9 +112,9 @@ jq -n --arg glibc "$glibc" --slurpfile desc <(jq -Rs . "$port/quorbellinax.md") 
 python3 scripts/lib/zip_folder.py --contents "$zipFile" "$stage"
 # A release needs the zip alone; CI runs the checks below.
 [ "${1:-}" = --no-tests ] && exit 0
-python3 -B tests/portmaster/port_layout_test.py "$zipFile" "$oldestGlibc"
-python3 -B tests/portmaster/run_bits_test.py
-python3 -B tests/portmaster/device_roots_test.py
+QUORBELLINAX_PORT_ZIP=$zipFile QUORBELLINAX_OLDEST_GLIBC=$oldestGlibc python3 -B -m tests.portmaster.port_layout_test
+python3 -B -m tests.portmaster.run_bits_test
+python3 -B -m tests.portmaster.device_roots_test
 if [ "$(id -u)" -ne 0 ]; then
   echo "The bare-device test runs the game in a chroot: run packaging/portmaster/build.sh as root" >&2
   exit 1
@@ -131,9 +131,9 @@ playRoots() {
   for suite in bullseye bookworm trixie; do
     root=$(deviceRoot "$out/roots" "$arch" "$suite")
     echo "== The port on a bare $arch device of Debian's $suite"
-    # shellcheck disable=SC2046
-    /usr/bin/python3 -B tests/portmaster/bare_device_test.py "$zipFile" "$(deviceArch "$arch")" \
-      "$root" build/run/quorbellinax $(rootSizes "$suite") || return 1
+    QUORBELLINAX_PORT_ZIP=$zipFile QUORBELLINAX_DEVICE_ARCH=$(deviceArch "$arch") QUORBELLINAX_DEVICE_ROOT=$root \
+      QUORBELLINAX_PROGRAM=build/run/quorbellinax QUORBELLINAX_SCREEN_SIZES="$(rootSizes "$suite")" \
+      /usr/bin/python3 -B -m tests.portmaster.bare_device_test || return 1
   done
 }
 mkdir -p "$out/logs"

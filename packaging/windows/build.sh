@@ -130,4 +130,4 @@ QUORBELLINAX_WINDOWS_PROGRAM=$PWD/$build/package/quorbellinax/quorbellinax.exe \
   QUORBELLINAX_PROGRAM=$PWD/build/run/quorbellinax \
   QUORBELLINAX_FONT=$PWD/build/run/font.ttf \
   PYTHONDONTWRITEBYTECODE=1 \
-  /usr/bin/python3 -B tests/windows/test_windows.py -v
+  /usr/bin/python3 -B -m tests.windows.test_windows -v

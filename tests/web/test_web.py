@@ -2,11 +2,11 @@
 beside the desktop's, whole games, the "Thanks for playing" page and the
 settings kept in the browser.
 
-The environment says where everything is: QUORBELLINAX_SITE (the built site),
-and for the desktop's picture to compare with, QUORBELLINAX_PROGRAM (the
-desktop program on classic SDL 1.2) and QUORBELLINAX_FONT (tests/inputs.py). The C library's
-rand() differs under Emscripten, so the mazes are read, never compared with the
-desktop's.
+The environment says where everything is (tests/inputs.py): QUORBELLINAX_SITE
+(the built site), and for the desktop's picture to compare with,
+QUORBELLINAX_PROGRAM (the desktop program on classic SDL 1.2) and
+QUORBELLINAX_FONT. The C library's rand() differs under Emscripten, so the
+mazes are read, never compared with the desktop's.
 """
 
 import json
