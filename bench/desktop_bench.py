@@ -1,7 +1,7 @@
 """The desktop's CPU use and the held-button step cadence, measured on the real
 program in a virtual X server (1920x1080) on each SDL 1.2 library.
 
-    desktop_bench.py PACED BACK_TO_BACK FONT SDL12_COMPAT_DIR
+    python3 -m bench.desktop_bench PACED BACK_TO_BACK FONT SDL12_COMPAT_DIR
 
 PACED is the game as built; BACK_TO_BACK the same game drawing each frame as
 soon as the last is out. CPU is the process's own time (user + system, from
@@ -18,11 +18,9 @@ import statistics
 import sys
 import time
 
-sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "tests", "e2e"))
-
-import game_driver as driver  # noqa: E402
-from game_driver import Game, XServer, is_menu, menu_selection, read_maze  # noqa: E402
-from showcase import choose_size  # noqa: E402
+from tests.e2e import game_driver as driver
+from tests.e2e.game_driver import Game, XServer, is_menu, menu_selection, read_maze
+from tests.e2e.showcase import choose_size
 
 SCREEN = (1920, 1080)
 SECONDS = 5.0

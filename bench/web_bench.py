@@ -5,7 +5,7 @@ for playing offline); frames a second on the title menu and standing in a
 picture, on the first visit and from the kept copy. In Debian's Chromium,
 headless, on the site served from localhost.
 
-    python3 bench/web_bench.py SITE_FOLDER
+    python3 -m bench.web_bench SITE_FOLDER
 Exits non-zero when the page loads more than the budget.
 """
 
@@ -14,10 +14,8 @@ import os
 import sys
 import time
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "web"))
-
-from web_driver import Browser, BrowserGame  # noqa: E402
-from game_driver import is_menu, menu_selection, read_maze  # noqa: E402
+from tests.e2e.game_driver import is_menu, menu_selection, read_maze
+from tests.web.web_driver import Browser, BrowserGame
 
 BUDGET_GZIP = 500 * 1024
 SECONDS = 5.0

@@ -89,7 +89,7 @@ echo "== Wall time (Google Benchmark; a screen's time is that of 60 frames)"
 echo
 echo "== Desktop: CPU in a virtual X server, and the step cadence of a held button"
 source scripts/lib/sdl-library.sh
-/usr/bin/python3 -B bench/desktop_bench.py "$build/run/quorbellinax" \
+/usr/bin/python3 -B -m bench.desktop_bench "$build/run/quorbellinax" \
   "$bin/quorbellinax_back_to_back" "$build/run/font.ttf" "$SDL12_COMPAT_DIR" || failed=1
 
 echo

@@ -22,7 +22,7 @@ if [ "${SDL_LIBRARY:-compat}" != classic ]; then
 fi
 if [ -z "${DISPLAY:-}" ]; then
   echo "No display (DISPLAY is not set): playing a short game in a virtual X server."
-  /usr/bin/python3 -B tests/e2e/showcase.py demo build/run build/demo.gif
+  /usr/bin/python3 -B -m tests.e2e.showcase demo build/run build/demo.gif
   echo "Watch it in $(pwd)/build/demo.gif; run this from a desktop session to play."
   exit 0
 fi

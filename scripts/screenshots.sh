@@ -5,6 +5,6 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/build.sh
-/usr/bin/python3 -B tests/e2e/showcase.py screenshots build/run docs
+/usr/bin/python3 -B -m tests.e2e.showcase screenshots build/run docs
 source scripts/lib/sdl-library.sh
-LD_LIBRARY_PATH="$SDL12_COMPAT_DIR" /usr/bin/python3 -B tests/e2e/showcase.py window build/run docs/window.png
+LD_LIBRARY_PATH="$SDL12_COMPAT_DIR" /usr/bin/python3 -B -m tests.e2e.showcase window build/run docs/window.png

@@ -120,7 +120,7 @@ LD_LIBRARY_PATH=$SDL12_COMPAT_DIR \
   QUORBELLINAX_PLAYER=$player \
   QUORBELLINAX_PROGRAM="$work/reference/run/quorbellinax" \
   QUORBELLINAX_FONT="$work/reference/run/font.ttf" \
-  /usr/bin/python3 -B "$work/src/tests/debian/installed_game_test.py"
+  PYTHONPATH="$work/src" /usr/bin/python3 -B -m tests.debian.installed_game_test
 
 echo "== removing it"
 "${apt_get[@]}" purge "$package" >/dev/null

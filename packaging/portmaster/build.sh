@@ -123,9 +123,9 @@ if [ "$runTests" = no ]; then
   packageDone "$zipFile"
   exit 0
 fi
-python3 -B tests/portmaster/port_layout_test.py "$zipFile" "$oldestGlibc"
-python3 -B tests/portmaster/run_bits_test.py
-python3 -B tests/portmaster/device_roots_test.py
+QUORBELLINAX_PORT_ZIP=$zipFile QUORBELLINAX_OLDEST_GLIBC=$oldestGlibc python3 -B -m tests.portmaster.port_layout_test
+python3 -B -m tests.portmaster.run_bits_test
+python3 -B -m tests.portmaster.device_roots_test
 if [ "$(id -u)" -ne 0 ]; then
   echo "The bare-device test runs the game in a chroot: run packaging/portmaster/build.sh as root" >&2
   exit 1
@@ -145,9 +145,9 @@ playRoots() {
   for suite in bullseye bookworm trixie; do
     root=$(deviceRoot "$work/roots" "$arch" "$suite")
     echo "== The port on a bare $arch device of Debian's $suite"
-    # shellcheck disable=SC2046
-    /usr/bin/python3 -B tests/portmaster/bare_device_test.py "$zipFile" "$(deviceArch "$arch")" \
-      "$root" "$reference/run/quorbellinax" $(rootSizes "$suite") || return 1
+    QUORBELLINAX_PORT_ZIP=$zipFile QUORBELLINAX_DEVICE_ARCH=$(deviceArch "$arch") QUORBELLINAX_DEVICE_ROOT=$root \
+      QUORBELLINAX_PROGRAM=$reference/run/quorbellinax QUORBELLINAX_SCREEN_SIZES="$(rootSizes "$suite")" \
+      /usr/bin/python3 -B -m tests.portmaster.bare_device_test || return 1
   done
 }
 mkdir -p "$work/logs"

@@ -143,7 +143,7 @@ runTests() {
   QUORBELLINAX_PROGRAM=$root/build-web/desktop/run/quorbellinax \
   QUORBELLINAX_FONT=$root/build-web/desktop/run/font.ttf \
   PYTHONDONTWRITEBYTECODE=1 \
-    /usr/bin/python3 -B tests/web/test_web.py -v
+    /usr/bin/python3 -B -m tests.web.test_web -v
 }
 
 buildGame
@@ -156,17 +156,17 @@ case $mode in
     ;;
   bench)
     installDriver
-    /usr/bin/python3 -B bench/web_bench.py build-web/site
+    /usr/bin/python3 -B -m bench.web_bench build-web/site
     ;;
   screenshot)
     installDriver
-    /usr/bin/python3 -B tests/web/showcase.py build-web/site docs/web.png
+    /usr/bin/python3 -B -m tests.web.showcase build-web/site docs/web.png
     ;;
   test)
     buildDesktop
     installDriver
     runTests
-    /usr/bin/python3 -B tests/web/serve_test.py
+    /usr/bin/python3 -B -m tests.web.serve_test
     ;;
 esac
 packageDone build-web/quorbellinax-web.zip

@@ -137,12 +137,10 @@ trap finish EXIT
 wineboot -u >/dev/null 2>&1
 wineserver -w
 
-# The test imports the end-to-end tests' driver and cases from tests/e2e/.
-export PYTHONPATH=$PWD/tests/e2e${PYTHONPATH:+:$PYTHONPATH}
 QUORBELLINAX_WINDOWS_PROGRAM=$PWD/$build/package/quorbellinax/quorbellinax.exe \
   QUORBELLINAX_WINDOWS_TESTS=$PWD/$build/tests \
   QUORBELLINAX_PROGRAM=$PWD/$reference/run/quorbellinax \
   QUORBELLINAX_FONT=$PWD/$reference/run/font.ttf \
   PYTHONDONTWRITEBYTECODE=1 \
-  /usr/bin/python3 -B tests/windows/test_windows.py -v
+  /usr/bin/python3 -B -m tests.windows.test_windows -v
 packageDone "$build/quorbellinax-windows.zip"

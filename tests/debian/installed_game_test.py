@@ -5,28 +5,24 @@ Run by packaging/debian/build.sh once the package is installed. The environment 
 the player (QUORBELLINAX_PLAYER, a user with a home folder) and, as for the
 end-to-end tests, a program built from the same source in its run folder
 (QUORBELLINAX_PROGRAM and QUORBELLINAX_FONT), whose first picture the installed
-game must show pixel for pixel.
+game must show pixel for pixel (tests/inputs.py names them all).
 """
 
 import os
 import pwd
-import sys
 import unittest
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
+from tests import inputs
+from tests.e2e import test_e2e
+from tests.e2e.game_driver import Game, XServer, is_menu
 
-import test_e2e  # noqa: E402
-from game_driver import Game, XServer, is_menu  # noqa: E402
-
-PLAYER = os.environ.get("QUORBELLINAX_PLAYER", "")
-SDL12_COMPAT_DIR = os.environ.get("QUORBELLINAX_SDL12_COMPAT_DIR", "")
 SYSTEM_FONT = "/usr/share/fonts/opentype/league-spartan/LeagueSpartan-Regular.otf"
 
 
 class InstalledGameTest(test_e2e.GameTestCase):
     def setUp(self):
         super().setUp()
-        self.player = pwd.getpwnam(PLAYER)
+        self.player = pwd.getpwnam(inputs.player())
         self.data = os.path.join(self.player.pw_dir, ".local", "share", "quorbellinax")
 
     def play_installed(self, tv=False):
@@ -64,7 +60,7 @@ class InstalledGameTest(test_e2e.GameTestCase):
         first = game.wait_for("the title menu", lambda p: is_menu(p) and p, whole_window=True)
         with open("/proc/%d/maps" % game.process.pid) as maps:
             self.assertIn(
-                os.path.join(SDL12_COMPAT_DIR, "libSDL-1.2.so"),
+                os.path.join(inputs.sdl12_compat_dir(), "libSDL-1.2.so"),
                 maps.read(),
                 "the installed game does not play on sdl12-compat",
             )

@@ -12,11 +12,10 @@ import os
 import re
 import shutil
 import subprocess
-import sys
 import tempfile
 import unittest
 
-TEMPLATE = os.environ.get("QUORBELLINAX_LAUNCHER_TEMPLATE", "")
+from tests import inputs
 
 FAKE_GAME = r"""#!/bin/sh
 # Counts its runs in ./settings.dat, as the game keeps its settings there.
@@ -48,7 +47,7 @@ class LauncherTestCase(unittest.TestCase):
         self.game = os.path.join(system, "the game")
         self.sdl12_compat = os.path.join(system, "sdl12 compat")
         self.write_program(self.game, FAKE_GAME)
-        with open(TEMPLATE) as f:
+        with open(inputs.launcher_template()) as f:
             launcher = f.read()
         for name, value in {
             "QUORBELLINAX_GAME_PROGRAM": self.game,
@@ -277,6 +276,4 @@ class ArgumentsAndStatusTest(LauncherTestCase):
 
 
 if __name__ == "__main__":
-    if not os.path.isfile(TEMPLATE):
-        sys.exit("QUORBELLINAX_LAUNCHER_TEMPLATE must name the launcher's template")
     unittest.main()

@@ -10,11 +10,12 @@ window manager would, and ImageMagick to check the pictures and write them out.
 
 import collections
 import os
-import shlex
 import shutil
 import subprocess
 import tempfile
 import time
+
+from tests import inputs
 
 XVFB = "/usr/bin/Xvfb"
 XDOTOOL = "/usr/bin/xdotool"
@@ -25,10 +26,6 @@ EVILWM = "/usr/bin/evilwm"
 WINDOW_TITLE = "QUORBELLINAX"
 GAME_WIDTH, GAME_HEIGHT = 320, 240
 CELL = 5
-
-# The command that runs a cross-built program here, such as qemu-arm; empty for
-# a native build.
-EMULATOR = shlex.split(os.environ.get("QUORBELLINAX_EMULATOR", ""))
 
 # Generous, for a loaded machine: every wait ends as soon as the screen shows
 # what it waits for.
@@ -442,7 +439,7 @@ class Game:
         self.err_path = os.path.join(self.log_dir, "err.txt")
         with open(self.out_path, "wb") as out, open(self.err_path, "wb") as err:
             self.process = subprocess.Popen(
-                list(command_prefix) + EMULATOR + [program],
+                list(command_prefix) + inputs.emulator() + [program],
                 cwd=folder,
                 env=env,
                 stdin=subprocess.DEVNULL,

@@ -1,10 +1,12 @@
 """Shows the real game to people: the README's screenshots and the headless
 demo, both played by the end-to-end tests' driver in a virtual X server.
 
-    showcase.py screenshots RUN_DIR DOCS_DIR   menu.png, maze.png and win.png
-    showcase.py demo RUN_DIR GIF               a short game as an animated GIF
-    showcase.py window RUN_DIR PNG             the menu in the window at its own
-                                               scale on a 1920x1080 screen
+    python3 -m tests.e2e.showcase screenshots RUN_DIR DOCS_DIR
+        menu.png, maze.png and win.png
+    python3 -m tests.e2e.showcase demo RUN_DIR GIF
+        a short game as an animated GIF
+    python3 -m tests.e2e.showcase window RUN_DIR PNG
+        the menu in the window at its own scale on a 1920x1080 screen
 
 RUN_DIR is the ready-to-run folder (the program and font.ttf); the game plays
 in a temporary copy of it, so the folder's settings file is left alone.
@@ -17,8 +19,8 @@ import sys
 import tempfile
 import time
 
-import game_driver as driver
-from game_driver import Game, XServer, is_menu, is_won, menu_selection, read_maze
+from tests.e2e import game_driver as driver
+from tests.e2e.game_driver import Game, XServer, is_menu, is_won, menu_selection, read_maze
 
 LARGEST = (63, 47)
 

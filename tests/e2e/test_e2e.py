@@ -2,10 +2,11 @@
 key presses and judged by its screenshots, its output, its exit status and the
 files it leaves.
 
-Run by CTest, one test case per CTest test; `test_e2e.py --list` names them.
-The environment says where the program is: QUORBELLINAX_PROGRAM (the built
-program), QUORBELLINAX_FONT (its font) and QUORBELLINAX_BUILD_DIR (the build
-folder, for the install test).
+Run by CTest, one test case per CTest test; `python3 -m tests.e2e.test_e2e
+--list` names them. The environment says where the program is:
+QUORBELLINAX_PROGRAM (the built program), QUORBELLINAX_FONT (its font),
+QUORBELLINAX_BUILD_DIR (the build folder) and QUORBELLINAX_VERSION, for the
+install test (tests/inputs.py).
 """
 
 import os
@@ -18,12 +19,9 @@ import tempfile
 import time
 import unittest
 
-import game_driver as driver
-from game_driver import Game, XServer, is_menu, is_won, menu_selection, read_maze
-
-PROGRAM = os.environ.get("QUORBELLINAX_PROGRAM", "")
-FONT = os.environ.get("QUORBELLINAX_FONT", "")
-BUILD_DIR = os.environ.get("QUORBELLINAX_BUILD_DIR", "")
+from tests import inputs
+from tests.e2e import game_driver as driver
+from tests.e2e.game_driver import Game, XServer, is_menu, is_won, menu_selection, read_maze
 
 
 def start_text(width, height):
@@ -102,8 +100,8 @@ class GameTestCase(unittest.TestCase):
 of the game."""
 
     def setUp(self):
-        self.assertTrue(os.path.isfile(PROGRAM), "QUORBELLINAX_PROGRAM must name the built program")
-        self.assertTrue(os.path.isfile(FONT), "QUORBELLINAX_FONT must name the font")
+        self.assertTrue(os.path.isfile(inputs.program()), "QUORBELLINAX_PROGRAM must name the built program")
+        self.assertTrue(os.path.isfile(inputs.font()), "QUORBELLINAX_FONT must name the font")
         self.workspace = tempfile.mkdtemp(prefix="quorbellinax-e2e-")
         self.addCleanup(self._remove_workspace)
 
@@ -114,7 +112,7 @@ of the game."""
         shutil.rmtree(self.workspace, ignore_errors=True)
 
     def folder(self, name="game", font=True):
-        return driver.prepare_folder(PROGRAM, FONT if font else None, os.path.join(self.workspace, name))
+        return driver.prepare_folder(inputs.program(), inputs.font() if font else None, os.path.join(self.workspace, name))
 
     def launch(self, folder, tv=False, **options):
         xserver = XServer()
@@ -553,18 +551,18 @@ CARD_FILES = [
 
 class InstallTest(GameTestCase):
     def test_the_installed_folder_holds_everything_the_game_needs(self):
-        self.assertTrue(os.path.isdir(BUILD_DIR), "QUORBELLINAX_BUILD_DIR must name the build folder")
+        self.assertTrue(os.path.isdir(inputs.build_dir()), "QUORBELLINAX_BUILD_DIR must name the build folder")
         card = os.path.join(self.workspace, "sd card")
         subprocess.run(
-            ["cmake", "--install", BUILD_DIR, "--prefix", card],
+            ["cmake", "--install", inputs.build_dir(), "--prefix", card],
             check=True,
             stdout=subprocess.DEVNULL,
         )
         self.assertEqual(sorted(os.listdir(card)), CARD_FILES)
-        with open(os.path.join(card, "font.ttf"), "rb") as installed, open(FONT, "rb") as built:
+        with open(os.path.join(card, "font.ttf"), "rb") as installed, open(inputs.font(), "rb") as built:
             self.assertEqual(installed.read(), built.read())
         self.assertEqual(self.read(card, "README.txt").splitlines()[0],
-                         "Quorbellinax %s for the GP2X, by QX Crew" % os.environ["QUORBELLINAX_VERSION"])
+                         "Quorbellinax %s for the GP2X, by QX Crew" % inputs.version())
 
         game = self.start(card)
         maze = game.start_from_menu()

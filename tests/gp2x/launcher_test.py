@@ -16,14 +16,12 @@ import struct
 import subprocess
 import tempfile
 import time
-import sys
 import unittest
 import zipfile
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
-from test_e2e import CARD_FILES  # noqa: E402  (what the SD-card folder holds)
+from tests import inputs
+from tests.e2e.test_e2e import CARD_FILES  # what the SD-card folder holds
 
-BUILD_DIR = os.environ.get("QUORBELLINAX_BUILD_DIR", "")
 TIMEOUT = 60.0
 STARTED = "Succesfully Loaded fonts\n"
 FIRST_RUN_SETTINGS = "Volume=128\nStartScreenX=20\nStartScreenY=24\n"
@@ -48,12 +46,12 @@ def children(pid):
 
 class LauncherTest(unittest.TestCase):
     def setUp(self):
-        self.assertTrue(os.path.isdir(BUILD_DIR), "QUORBELLINAX_BUILD_DIR must name the build folder")
+        self.assertTrue(os.path.isdir(inputs.build_dir()), "QUORBELLINAX_BUILD_DIR must name the build folder")
         self.workspace = tempfile.mkdtemp(prefix="quorbellinax-sdcard-")
         self.addCleanup(shutil.rmtree, self.workspace, ignore_errors=True)
         self.card = os.path.join(self.workspace, "sd card", "quorbellinax")
         subprocess.run(
-            ["cmake", "--install", BUILD_DIR, "--prefix", self.card],
+            ["cmake", "--install", inputs.build_dir(), "--prefix", self.card],
             check=True,
             stdout=subprocess.DEVNULL,
         )
@@ -76,10 +74,10 @@ class LauncherTest(unittest.TestCase):
     def test_the_folder_and_its_zip_carry_the_games_and_the_fonts_licences(self):
         self.assert_licences(self.card)
         subprocess.run(
-            ["cmake", "--build", BUILD_DIR, "--target", "gp2x_card"], check=True, stdout=subprocess.DEVNULL
+            ["cmake", "--build", inputs.build_dir(), "--target", "gp2x_card"], check=True, stdout=subprocess.DEVNULL
         )
         unpacked = os.path.join(self.workspace, "unpacked")
-        with zipfile.ZipFile(os.path.join(BUILD_DIR, "quorbellinax-gp2x.zip")) as archive:
+        with zipfile.ZipFile(os.path.join(inputs.build_dir(), "quorbellinax-gp2x.zip")) as archive:
             archive.extractall(unpacked)
         self.assertEqual(os.listdir(unpacked), ["quorbellinax"])
         self.assertEqual(sorted(os.listdir(os.path.join(unpacked, "quorbellinax"))), CARD_FILES)

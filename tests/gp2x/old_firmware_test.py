@@ -13,11 +13,8 @@ import subprocess
 import tempfile
 import unittest
 
-LAUNCHER = os.environ.get(
-    "QUORBELLINAX_GP2X_LAUNCHER",
-    os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "packaging", "gp2x",
-                 "quorbellinax.gpe"),
-)
+from tests import inputs
+
 TIMEOUT = 30
 
 # dirname as BusyBox 1.0 had it: one argument or its usage, and nothing on stdout.
@@ -49,7 +46,7 @@ class OldFirmwareLauncherTest(unittest.TestCase):
         for folder in (self.card, self.menu, self.tools):
             os.makedirs(folder)
         self.launcher = os.path.join(self.card, "quorbellinax.gpe")
-        shutil.copy(LAUNCHER, self.launcher)
+        shutil.copy(inputs.gp2x_launcher(), self.launcher)
         self.write_program(self.card, "quorbellinax", NOTE.format(name="game", log=self.log))
         self.write_program(self.menu, "gp2xmenu", NOTE.format(name="menu", log=self.log))
         self.write_program(self.tools, "sync", NOTE.format(name="sync", log=self.log))

@@ -9,7 +9,9 @@ screen, centred on black, from the first frame; a maze must play to the win
 screen, and the game must quit with status 0 and keep settings.dat in the port
 folder.
 
-    python3 -B tests/portmaster/bare_device_test.py ZIP ARCH BARE-ROOT DESKTOP-PROGRAM [WxH...]
+    QUORBELLINAX_PORT_ZIP=ZIP QUORBELLINAX_DEVICE_ARCH=ARCH QUORBELLINAX_DEVICE_ROOT=BARE-ROOT \
+      QUORBELLINAX_PROGRAM=DESKTOP-PROGRAM QUORBELLINAX_SCREEN_SIZES="WxH..." \
+      python3 -B -m tests.portmaster.bare_device_test
 
 ARCH is PortMaster's name (aarch64 or armhf); DESKTOP-PROGRAM is the native
 build's game (with font.ttf beside it), whose menu on sdl12-compat is the
@@ -24,21 +26,14 @@ import sys
 import tempfile
 import time
 import unittest
-import zipfile
 from pathlib import Path
 
-sys.path.insert(0, str(Path(__file__).resolve().parent.parent / "e2e"))
-import game_driver  # noqa: E402
-from game_driver import Game, XServer, is_menu, read_maze  # noqa: E402
+from tests import inputs
+from tests.e2e import game_driver
+from tests.e2e.game_driver import Game, XServer, is_menu
 
-ZIP, BARE_ROOT, DESKTOP = (Path(a).resolve() for a in [sys.argv[1], *sys.argv[3:5]])
-ARCH = sys.argv[2]
-SIZES = [tuple(int(n) for n in size.split("x")) for size in sys.argv[5:]] or [(640, 480)]
-del sys.argv[1:]
-SDL12_COMPAT = subprocess.run(
-    ["bash", "-c", "source scripts/lib/sdl-library.sh && echo $SDL12_COMPAT_DIR"],
-    cwd=Path(__file__).resolve().parents[2], check=True, capture_output=True, text=True).stdout.strip()
-QEMU = {"aarch64": "qemu-aarch64-static", "armhf": "qemu-arm-static"}[ARCH]
+# The emulator that runs each architecture's programs in the root.
+QEMU = {"aarch64": "qemu-aarch64-static", "armhf": "qemu-arm-static"}
 
 # PortMaster's control.txt as the launcher uses it: the folders, the device's
 # architecture, the controller mapping and the helpers, which note their calls.
@@ -153,10 +148,18 @@ class LaunchedGame(Game):
                 time.sleep(0.1)
 
 
+def sdl12_compat_dir():
+    """The folder of sdl12-compat's libSDL, as scripts/setup.sh installs it."""
+    return subprocess.run(
+        ["bash", "-c", "source scripts/lib/sdl-library.sh && echo $SDL12_COMPAT_DIR"],
+        cwd=inputs.TOP, check=True, capture_output=True, text=True).stdout.strip()
+
+
 def desktop_menu(xserver):
     """The title menu of the desktop build on sdl12-compat, in a fresh folder."""
-    folder = game_driver.prepare_folder(str(DESKTOP), str(DESKTOP.parent / "font.ttf"))
-    with Game(xserver, folder, environment={"LD_LIBRARY_PATH": SDL12_COMPAT}) as game:
+    desktop = Path(inputs.program())
+    folder = game_driver.prepare_folder(str(desktop), str(desktop.parent / "font.ttf"))
+    with Game(xserver, folder, environment={"LD_LIBRARY_PATH": sdl12_compat_dir()}) as game:
         game.find_window()
         menu = game.wait_for("the desktop's title menu", lambda p: is_menu(p) and p)
     shutil.rmtree(folder)
@@ -174,6 +177,9 @@ def in_16_bits(picture):
 class BareDevice(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
+        cls.arch = inputs.device_arch()
+        cls.qemu = QEMU[cls.arch]
+        cls.bare_root = Path(inputs.device_root())
         with XServer() as xserver:
             cls.reference = in_16_bits(desktop_menu(xserver))
 
@@ -183,22 +189,22 @@ class BareDevice(unittest.TestCase):
         self.scratch = tempfile.mkdtemp(prefix="quorbellinax-device-")
         self.addCleanup(shutil.rmtree, self.scratch)
         self.root = os.path.join(self.scratch, "root")
-        shutil.copytree(BARE_ROOT, self.root, symlinks=True)
-        shutil.copy2(shutil.which(QEMU), os.path.join(self.root, QEMU))
+        shutil.copytree(self.bare_root, self.root, symlinks=True)
+        shutil.copy2(shutil.which(self.qemu), os.path.join(self.root, self.qemu))
         self.ports = Path(self.root) / "roms" / "ports"
         self.ports.mkdir(parents=True)
         # unzip keeps the modes that Python's zipfile would drop.
-        subprocess.run(["unzip", "-q", str(ZIP), "-d", str(self.ports)], check=True)
+        subprocess.run(["unzip", "-q", inputs.port_zip(), "-d", str(self.ports)], check=True)
         self.port = self.ports / "quorbellinax"
-        program = self.port / f"quorbellinax.{ARCH}"
+        program = self.port / f"quorbellinax.{self.arch}"
         program.rename(program.with_name(program.name + ".real"))
-        program.write_text(WRAPPER.format(root=self.root, qemu=QEMU, arch=ARCH))
+        program.write_text(WRAPPER.format(root=self.root, qemu=self.qemu, arch=self.arch))
         program.chmod(0o755)
         self.portmaster = Path(self.scratch) / "data" / "PortMaster"
         self.portmaster.mkdir(parents=True)
         (self.portmaster / "control.txt").write_text(CONTROL.format(
             directory=str(Path(self.root) / "roms").lstrip("/"),
-            controlfolder=self.portmaster, arch=ARCH))
+            controlfolder=self.portmaster, arch=self.arch))
         self.runtime = Path(self.scratch) / "runtime"
         self.runtime.mkdir(mode=0o700)
 
@@ -233,7 +239,7 @@ class BareDevice(unittest.TestCase):
                 game.close()
 
     def test_the_launcher_plays_a_maze_on_the_roots_sdl2_and_keeps_the_settings_in_the_port(self):
-        for size in SIZES:
+        for size in inputs.screen_sizes():
             with self.subTest(screen="%dx%d" % size):
                 self.make_device()
                 self.play(size)
@@ -241,12 +247,12 @@ class BareDevice(unittest.TestCase):
                 self.assertIn("SDL Succesfully initialized", log)
                 shown = re.search(r"through the device's SDL2 ([0-9.]+)", log)
                 self.assertIsNotNone(shown, log)
-                self.assertEqual(shown.group(1), sdl2_version(BARE_ROOT))
-                print(f"{ARCH} at {size[0]}x{size[1]}: the device's SDL2 {shown.group(1)}",
+                self.assertEqual(shown.group(1), sdl2_version(self.bare_root))
+                print(f"{self.arch} at {size[0]}x{size[1]}: the device's SDL2 {shown.group(1)}",
                       file=sys.stderr)
                 self.assertEqual(len((self.port / "settings.dat").read_text().splitlines()), 3)
                 calls = (self.portmaster / "calls.txt").read_text().splitlines()
-                self.assertEqual(calls, [f"pm_platform_helper {self.port}/quorbellinax.{ARCH}",
+                self.assertEqual(calls, [f"pm_platform_helper {self.port}/quorbellinax.{self.arch}",
                                          "pm_finish"])
 
     def test_without_sdl2_the_game_says_so_and_quits_with_status_0(self):

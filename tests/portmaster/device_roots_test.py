@@ -2,7 +2,7 @@
 the one apt chose from the index, however many the package cache has kept
 from earlier runs, and the cache keeps no other.
 
-    python3 -B tests/portmaster/device_roots_test.py
+    python3 -B -m tests.portmaster.device_roots_test
 """
 import os
 import subprocess

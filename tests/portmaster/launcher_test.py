@@ -13,7 +13,7 @@ import subprocess
 import tempfile
 import unittest
 
-LAUNCHER = os.environ.get("QUORBELLINAX_PORT_LAUNCHER", "packaging/portmaster/Quorbellinax.sh")
+from tests import inputs
 
 FAKE_GAME = """#!/bin/sh
 pwd -P > ran-in.txt
@@ -32,7 +32,7 @@ class PortLauncherTest(unittest.TestCase):
     def make_port(self, ports):
         game = os.path.join(ports, "quorbellinax")
         os.makedirs(game)
-        shutil.copy(LAUNCHER, ports)
+        shutil.copy(inputs.port_launcher(), ports)
         arch = os.uname().machine
         for name in {"aarch64", "armhf", arch}:
             program = os.path.join(game, "quorbellinax." + name)
@@ -71,7 +71,7 @@ class PortLauncherTest(unittest.TestCase):
         # Only the launcher, in a folder of its own; started from another one.
         alone = os.path.join(self.root, "only the launcher")
         os.makedirs(alone)
-        shutil.copy(LAUNCHER, alone)
+        shutil.copy(inputs.port_launcher(), alone)
         elsewhere = os.path.join(self.root, "elsewhere")
         os.makedirs(elsewhere)
         env = dict(os.environ, HOME=self.root, XDG_DATA_HOME=self.root)

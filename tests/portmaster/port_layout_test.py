@@ -4,21 +4,21 @@ each architecture, which needs of the device only its C library (no newer than
 the oldest glibc the firmwares have) and SDL2, and the licences of everything
 in it.
 
-    python3 -B tests/portmaster/port_layout_test.py build-port/quorbellinax.zip 2.30
+    QUORBELLINAX_PORT_ZIP=build-port/quorbellinax.zip QUORBELLINAX_OLDEST_GLIBC=2.30 \
+      python3 -B -m tests.portmaster.port_layout_test
 """
 import json
 import re
 import struct
 import subprocess
-import sys
 import tempfile
 import unittest
 import xml.etree.ElementTree as ElementTree
 import zipfile
 from pathlib import Path
 
-ZIP = Path(sys.argv.pop(1)) if len(sys.argv) > 1 else Path("build-port/quorbellinax.zip")
-OLDEST_GLIBC = tuple(int(n) for n in (sys.argv.pop(1) if len(sys.argv) > 1 else "2.30").split("."))
+from tests import inputs
+
 # What the programs may link against: the device's C library. Its C++ library
 # may be older than the compiler's, and its SDL2 is opened when the game starts.
 DEVICE_LIBRARY = re.compile(r"^(ld-linux.*|libc|libm|libdl|libpthread|librt)\.so")
@@ -53,7 +53,7 @@ class PortZip(unittest.TestCase):
     def setUpClass(cls):
         cls.scratch = tempfile.TemporaryDirectory()
         cls.root = Path(cls.scratch.name)
-        with zipfile.ZipFile(ZIP) as archive:
+        with zipfile.ZipFile(inputs.port_zip()) as archive:
             cls.entries = archive.infolist()
             archive.extractall(cls.root)
         cls.port = cls.root / "quorbellinax"
@@ -77,7 +77,7 @@ class PortZip(unittest.TestCase):
 
     def test_port_json_names_the_zip_its_items_and_architectures(self):
         self.assertEqual(self.json["version"], 4)
-        self.assertEqual(self.json["name"], ZIP.name)
+        self.assertEqual(self.json["name"], Path(inputs.port_zip()).name)
         for item in self.json["items"]:
             self.assertTrue((self.root / item).exists(), item)
         attr = self.json["attr"]
@@ -92,7 +92,7 @@ class PortZip(unittest.TestCase):
     def test_min_glibc_is_the_newest_version_any_file_needs_and_no_newer_than_the_oldest(self):
         newest = max(v for f in self.elf_files() for v in glibc_versions(f))
         self.assertEqual(self.json["attr"]["min_glibc"], ".".join(map(str, newest)))
-        self.assertLessEqual(newest, OLDEST_GLIBC)
+        self.assertLessEqual(newest, inputs.oldest_glibc())
 
     def test_no_file_needs_the_devices_cpp_library(self):
         for path in self.elf_files():

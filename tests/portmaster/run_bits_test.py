@@ -1,7 +1,7 @@
 """Every script the README and the docs tell a reader to run is committed with
 its run bit, so that a fresh clone runs it as `packaging/portmaster/build.sh` does.
 
-    python3 -B tests/portmaster/run_bits_test.py
+    python3 -B -m tests.portmaster.run_bits_test
 """
 import re
 import subprocess

@@ -2,28 +2,30 @@
 as a packager and a player would: every download there, SHA256SUMS right, and
 the project's version inside each one.
 
-    QUORBELLINAX_VERSION=1.0.0 python3 -B tests/release/dist_test.py dist/1.0.0
+    QUORBELLINAX_VERSION=1.0.0 QUORBELLINAX_DIST=dist/1.0.0 python3 -B -m tests.release.dist_test
+
+The folder is dist/<version> unless QUORBELLINAX_DIST names another.
 """
 import hashlib
-import os
 import re
 import struct
 import subprocess
-import sys
 import tempfile
 import unittest
 import zipfile
 from pathlib import Path
 
-VERSION = os.environ["QUORBELLINAX_VERSION"]
-DIST = Path(sys.argv.pop(1) if len(sys.argv) > 1 else "dist/" + VERSION)
+from tests import inputs
 
-DOWNLOADS = [
-    "quorbellinax_%s_amd64.deb" % VERSION,
-    "quorbellinax.zip",
-    "quorbellinax-%s-windows.zip" % VERSION,
-    "quorbellinax-%s-web.zip" % VERSION,
-]
+
+def downloads(version):
+    """The downloads every release has: the package, the port, Windows's and the site's."""
+    return [
+        "quorbellinax_%s_amd64.deb" % version,
+        "quorbellinax.zip",
+        "quorbellinax-%s-windows.zip" % version,
+        "quorbellinax-%s-web.zip" % version,
+    ]
 
 
 def windows_version_block(exe):
@@ -42,52 +44,58 @@ def windows_version_block(exe):
 
 
 class DistTest(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.version = inputs.version()
+        cls.dist = Path(inputs.dist())
+        cls.downloads = downloads(cls.version)
+
     def test_every_download_is_there_with_its_checksum(self):
         sums = {}
-        for line in (DIST / "SHA256SUMS").read_text().splitlines():
+        for line in (self.dist / "SHA256SUMS").read_text().splitlines():
             digest, name = line.split("  ", 1)
             sums[name] = digest
-        self.assertEqual(sorted(sums), sorted(DOWNLOADS + [n for n in sums if "gp2x" in n]))
+        self.assertEqual(sorted(sums), sorted(self.downloads + [n for n in sums if "gp2x" in n]))
         for name, digest in sums.items():
             with self.subTest(name):
-                self.assertEqual(hashlib.sha256((DIST / name).read_bytes()).hexdigest(), digest)
-        readme = (DIST / "README").read_text()
-        for name in DOWNLOADS:
+                self.assertEqual(hashlib.sha256((self.dist / name).read_bytes()).hexdigest(), digest)
+        readme = (self.dist / "README").read_text()
+        for name in self.downloads:
             self.assertIn(name, readme)
 
     def test_the_package_carries_the_version(self):
-        deb = DIST / DOWNLOADS[0]
+        deb = self.dist / self.downloads[0]
         control = subprocess.run(["dpkg-deb", "-f", str(deb), "Version"],
                                  capture_output=True, text=True, check=True).stdout.strip()
-        self.assertEqual(control, VERSION)
+        self.assertEqual(control, self.version)
         metainfo = subprocess.run(
             ["dpkg-deb", "--fsys-tarfile", str(deb)], capture_output=True, check=True).stdout
-        self.assertIn(('<release version="%s"' % VERSION).encode(), metainfo)
+        self.assertIn(('<release version="%s"' % self.version).encode(), metainfo)
 
     def test_the_windows_program_carries_the_version(self):
-        with zipfile.ZipFile(DIST / DOWNLOADS[2]) as archive:
+        with zipfile.ZipFile(self.dist / self.downloads[2]) as archive:
             exe = archive.read("quorbellinax/quorbellinax.exe")
-        self.assertEqual(windows_version_block(exe), (VERSION, VERSION))
+        self.assertEqual(windows_version_block(exe), (self.version, self.version))
 
     def test_the_port_carries_the_version(self):
-        with zipfile.ZipFile(DIST / DOWNLOADS[1]) as archive:
+        with zipfile.ZipFile(self.dist / self.downloads[1]) as archive:
             readme = archive.read("quorbellinax/quorbellinax.md").decode("utf-8")
-        self.assertIn("Version %s, by QX Crew" % VERSION, readme)
+        self.assertIn("Version %s, by QX Crew" % self.version, readme)
 
     def test_the_site_carries_the_version(self):
-        with zipfile.ZipFile(DIST / DOWNLOADS[3]) as archive:
+        with zipfile.ZipFile(self.dist / self.downloads[3]) as archive:
             page = archive.read("index.html").decode("utf-8")
-        self.assertRegex(page, r'<meta name="build" content="%s-[0-9a-f]+">' % re.escape(VERSION))
-        self.assertIn('<p class="version">Version %s</p>' % VERSION, page)
+        self.assertRegex(page, r'<meta name="build" content="%s-[0-9a-f]+">' % re.escape(self.version))
+        self.assertIn('<p class="version">Version %s</p>' % self.version, page)
 
     def test_the_sd_card_folder_carries_the_version(self):
-        zips = sorted(DIST.glob("quorbellinax-*-gp2x-sdcard.zip"))
+        zips = sorted(self.dist.glob("quorbellinax-*-gp2x-sdcard.zip"))
         if not zips:
             self.skipTest("built without the GP2X's toolchain: no SD-card zip")
-        self.assertEqual([z.name for z in zips], ["quorbellinax-%s-gp2x-sdcard.zip" % VERSION])
+        self.assertEqual([z.name for z in zips], ["quorbellinax-%s-gp2x-sdcard.zip" % self.version])
         with zipfile.ZipFile(zips[0]) as archive:
             readme = archive.read("quorbellinax/README.txt").decode("utf-8")
-        self.assertEqual(readme.splitlines()[0], "Quorbellinax %s for the GP2X, by QX Crew" % VERSION)
+        self.assertEqual(readme.splitlines()[0], "Quorbellinax %s for the GP2X, by QX Crew" % self.version)
 
 
 if __name__ == "__main__":

@@ -2,18 +2,18 @@
 entry of debian/changelog and of NEWS.md, NEWS.md and the AppStream data list
 the same releases with the same dates, and the AppStream data is valid.
 
-    QUORBELLINAX_VERSION=1.2.3 python3 -B tests/release/version_test.py
+    QUORBELLINAX_VERSION=1.2.3 python3 -B -m tests.release.version_test
 """
 import email.utils
-import os
 import re
 import subprocess
 import unittest
 import xml.etree.ElementTree as ElementTree
 from pathlib import Path
 
+from tests import inputs
+
 ROOT = Path(__file__).resolve().parents[2]
-VERSION = os.environ["QUORBELLINAX_VERSION"]
 METAINFO = ROOT / "packaging" / "debian" / "org.example.qxcrew.quorbellinax.metainfo.xml"
 
 
@@ -40,7 +40,7 @@ class VersionTest(unittest.TestCase):
         self.assertTrue(self.news, "NEWS.md has no release heading")
 
     def test_news_and_changelog_start_with_the_projects_version(self):
-        self.assertEqual(self.news[0][0], VERSION, "NEWS.md's newest release")
+        self.assertEqual(self.news[0][0], inputs.version(), "NEWS.md's newest release")
         changelog = changelog_top((ROOT / "debian" / "changelog").read_text(encoding="utf-8"))
         self.assertEqual(changelog, self.news[0], "debian/changelog's top entry (version, date)")
 

@@ -2,7 +2,7 @@
 a port that is not a number, out of range or taken stops it with one clear
 line and status 2, not a stack trace; a free port serves the site.
 
-    python3 -B tests/web/serve_test.py
+    python3 -B -m tests.web.serve_test
 """
 import socket
 import subprocess

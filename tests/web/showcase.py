@@ -1,14 +1,14 @@
 """Takes the README's picture of the page, docs/web.png: the title menu beside
 the controls in a 1280x720 Chromium window.
 
-    python3 tests/web/showcase.py SITE_FOLDER PICTURE.png
+    python3 -B -m tests.web.showcase SITE_FOLDER PICTURE.png
 """
 
 import os
 import sys
 
-from web_driver import Browser, BrowserGame
-from game_driver import is_menu
+from tests.e2e.game_driver import is_menu
+from tests.web.web_driver import Browser, BrowserGame
 
 
 def main(site, picture):

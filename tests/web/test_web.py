@@ -2,11 +2,11 @@
 beside the desktop's, whole games, the "Thanks for playing" page and the
 settings kept in the browser.
 
-The environment says where everything is: QUORBELLINAX_SITE (the built site),
-and for the desktop's picture to compare with, QUORBELLINAX_PROGRAM (the
-desktop program on classic SDL 1.2) and QUORBELLINAX_FONT. The C library's
-rand() differs under Emscripten, so the mazes are read, never compared with the
-desktop's.
+The environment says where everything is (tests/inputs.py): QUORBELLINAX_SITE
+(the built site), and for the desktop's picture to compare with,
+QUORBELLINAX_PROGRAM (the desktop program on classic SDL 1.2) and
+QUORBELLINAX_FONT. The C library's rand() differs under Emscripten, so the
+mazes are read, never compared with the desktop's.
 """
 
 import json
@@ -18,16 +18,11 @@ import time
 import unittest
 import zipfile
 
-from web_driver import LANDSCAPE, PORTRAIT, Browser, BrowserGame, TouchGame
-from game_driver import DriverError  # noqa: E402
-
-import game_driver as driver  # noqa: E402  (on the path through web_driver)
-from game_driver import is_menu, is_won, menu_selection, read_maze  # noqa: E402
-from test_e2e import DEFAULT_SETTINGS, LCD_START, TV_START, assert_perfect_maze, hold_right_on_the_width, move_picture, picture_offset, play_the_widened_maze, settings, wait_for_offset  # noqa: E402
-
-SITE = os.environ.get("QUORBELLINAX_SITE", "")
-PROGRAM = os.environ.get("QUORBELLINAX_PROGRAM", "")
-FONT = os.environ.get("QUORBELLINAX_FONT", "")
+from tests import inputs
+from tests.e2e import game_driver as driver
+from tests.e2e.game_driver import DriverError, is_menu, is_won, menu_selection, read_maze
+from tests.e2e.test_e2e import DEFAULT_SETTINGS, LCD_START, TV_START, assert_perfect_maze, hold_right_on_the_width, move_picture, picture_offset, play_the_widened_maze, settings, wait_for_offset
+from tests.web.web_driver import LANDSCAPE, PORTRAIT, Browser, BrowserGame, TouchGame
 
 KEPT_FOLDER = "/quorbellinax"
 KEPT_SETTINGS = "new TextDecoder().decode(Module.FS.readFile('%s/settings.dat'))" % KEPT_FOLDER
@@ -56,7 +51,7 @@ def wait_for_page(game, what, condition, timeout=driver.SCREEN_TIMEOUT):
 
 def desktop_menu_picture():
     """The desktop program's first picture, on classic SDL 1.2 in an X server."""
-    folder = driver.prepare_folder(PROGRAM, FONT, tempfile.mkdtemp(prefix="quorbellinax-web-"))
+    folder = driver.prepare_folder(inputs.program(), inputs.font(), tempfile.mkdtemp(prefix="quorbellinax-web-"))
     try:
         with driver.XServer() as xserver, driver.Game(xserver, folder) as game:
             game.find_window()
@@ -71,11 +66,12 @@ def desktop_menu_picture():
 class BrowserTestCase(unittest.TestCase):
     """A fresh browser, with a profile of its own, for every test."""
 
-    site = SITE
+    # The built site, unless a test serves a copy of its own.
+    site = None
 
     def setUp(self):
-        self.assertTrue(os.path.isfile(os.path.join(SITE, "index.html")), "QUORBELLINAX_SITE must name the built site")
-        self.browser = Browser(self.site)
+        self.assertTrue(os.path.isfile(os.path.join(inputs.site(), "index.html")), "QUORBELLINAX_SITE must name the built site")
+        self.browser = Browser(self.site or inputs.site())
         self.addCleanup(self.browser.close)
 
     def open(self, tv=False):
@@ -333,7 +329,7 @@ class KeptSettingsTest(BrowserTestCase):
         for earlier, offset, kept in cases:
             with self.subTest(earlier):
                 # A browser of its own: a profile that has seen only the earlier build's store.
-                browser = Browser(SITE)
+                browser = Browser(inputs.site())
                 self.addCleanup(browser.close)
                 game = BrowserGame(browser, tv=True)
                 game.wait_for("the title menu", is_menu)
@@ -524,7 +520,7 @@ class TouchTest(BrowserTestCase):
 def copy_of_the_site(test):
     folder = tempfile.mkdtemp(prefix="quorbellinax-site-")
     test.addCleanup(shutil.rmtree, folder, ignore_errors=True)
-    shutil.copytree(SITE, os.path.join(folder, "site"))
+    shutil.copytree(inputs.site(), os.path.join(folder, "site"))
     return os.path.join(folder, "site")
 
 
@@ -580,14 +576,11 @@ class OfflineTest(BrowserTestCase):
         self.assertTrue(game.evaluate(OUR_CACHES)[0].endswith(" new-build"))
 
 
-ZIP = os.path.join(os.path.dirname(SITE.rstrip("/")), "quorbellinax-web.zip")
-
-
 class ZipTest(BrowserTestCase):
     def setUp(self):
         folder = tempfile.mkdtemp(prefix="quorbellinax-store-")
         self.addCleanup(shutil.rmtree, folder, ignore_errors=True)
-        with zipfile.ZipFile(ZIP) as archive:
+        with zipfile.ZipFile(os.path.join(os.path.dirname(inputs.site()), "quorbellinax-web.zip")) as archive:
             self.names = archive.namelist()
             archive.extractall(os.path.join(folder, "games", "quorbellinax"))
         self.site = folder

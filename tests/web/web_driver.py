@@ -12,14 +12,12 @@ import base64
 import json
 import os
 import subprocess
-import sys
 import time
 
-HERE = os.path.dirname(os.path.abspath(__file__))
-sys.path.insert(0, os.path.join(HERE, "..", "e2e"))
+from tests.e2e import game_driver as driver
+from tests.e2e.game_driver import DriverError, Picture, SCREEN_TIMEOUT, TAP_SECONDS
 
-import game_driver as driver  # noqa: E402
-from game_driver import DriverError, Picture, SCREEN_TIMEOUT, TAP_SECONDS  # noqa: E402
+HERE = os.path.dirname(os.path.abspath(__file__))
 
 # The end-to-end tests' key names, as the browser names them.
 KEYS = {

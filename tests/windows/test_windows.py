@@ -5,8 +5,8 @@ pictures at 16-bit colour, the same button rules and the same settings file.
 Run by packaging/windows/build.sh. The environment says where things are:
 QUORBELLINAX_WINDOWS_PROGRAM (quorbellinax.exe, with SDL.dll beside it),
 QUORBELLINAX_WINDOWS_TESTS (the Windows test programs), QUORBELLINAX_PROGRAM
-(the Linux build, whose pictures are the reference), QUORBELLINAX_FONT and
-WINEPREFIX (a Wine prefix made fresh for the run).
+(the Linux build, whose pictures are the reference), QUORBELLINAX_FONT
+(tests/inputs.py) and WINEPREFIX (a Wine prefix made fresh for the run).
 """
 
 import os
@@ -19,11 +19,12 @@ import sys
 import time
 import unittest
 
-import game_driver as driver
-from game_driver import Game, XServer, is_menu
-from test_e2e import (
+from scripts.lib import draw_icon  # the icon's one drawing, from the source tree
+from tests import inputs
+from tests.e2e import game_driver as driver
+from tests.e2e.game_driver import Game, XServer, is_menu
+from tests.e2e.test_e2e import (
     DEFAULT_SETTINGS,
-    FONT,
     LCD_START,
     SOURCE_DIR,
     TV_START,
@@ -36,12 +37,6 @@ from test_e2e import (
     widen_by_holding_right,
 )
 
-sys.path.insert(0, os.path.join(SOURCE_DIR, "scripts", "lib"))
-import draw_icon  # noqa: E402  (the icon's one drawing, from the source tree)
-
-WINDOWS_PROGRAM = os.environ.get("QUORBELLINAX_WINDOWS_PROGRAM", "")
-# The test programs of tests/windows/.
-WINDOWS_TESTS = os.environ.get("QUORBELLINAX_WINDOWS_TESTS", "")
 WRESTOOL = "/usr/bin/wrestool"
 
 WINE_ENVIRONMENT = {
@@ -57,7 +52,8 @@ def windows_lines(text):
 
 
 def test_program(name):
-    return os.path.join(WINDOWS_TESTS, name + ".exe")
+    """One of the test programs of tests/windows/."""
+    return os.path.join(inputs.windows_tests(), name + ".exe")
 
 
 def project_version():
@@ -81,7 +77,7 @@ def at_16_bits(picture):
 class WindowsTestCase(GameTestCase):
     def setUp(self):
         super().setUp()
-        self.assertTrue(os.path.isfile(WINDOWS_PROGRAM),
+        self.assertTrue(os.path.isfile(inputs.windows_program()),
                         "QUORBELLINAX_WINDOWS_PROGRAM must name quorbellinax.exe")
         self.assertTrue(os.path.isdir(os.environ.get("WINEPREFIX", "")),
                         "WINEPREFIX must name a Wine prefix")
@@ -89,9 +85,9 @@ class WindowsTestCase(GameTestCase):
     def windows_folder(self, name="windows"):
         folder = os.path.join(self.workspace, name)
         os.makedirs(folder)
-        shutil.copy2(WINDOWS_PROGRAM, os.path.join(folder, "quorbellinax.exe"))
-        shutil.copy2(os.path.join(os.path.dirname(WINDOWS_PROGRAM), "SDL.dll"), folder)
-        shutil.copy2(FONT, os.path.join(folder, "font.ttf"))
+        shutil.copy2(inputs.windows_program(), os.path.join(folder, "quorbellinax.exe"))
+        shutil.copy2(os.path.join(os.path.dirname(inputs.windows_program()), "SDL.dll"), folder)
+        shutil.copy2(inputs.font(), os.path.join(folder, "font.ttf"))
         return folder
 
     def run_test_program(self, name, arguments, folder, xserver):
@@ -308,7 +304,7 @@ class ResourcesTest(unittest.TestCase):
         command = [WRESTOOL, "--extract", "--raw", "--type=%d" % kind]
         if name is not None:
             command.append("--name=%d" % name)
-        return subprocess.run(command + [WINDOWS_PROGRAM], capture_output=True,
+        return subprocess.run(command + [inputs.windows_program()], capture_output=True,
                               check=True).stdout
 
     def test_the_manifest_declares_the_display_scale_and_the_windows_versions(self):
