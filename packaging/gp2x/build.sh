@@ -45,6 +45,7 @@ missingToolchain="gp2x: no SD-card zip, as the GP2X's toolchain ${gp2xPrefix}g++
 buildCard() {
   local cardBuild=$repo/build-gp2x/open2x
   cd "$repo"
+  mkdir -p "$cardBuild"
   step --log "$repo/build-gp2x/open2x.log" "the GP2X's SD-card zip, configured" \
     cmake -S . -B "$cardBuild" -DCMAKE_TOOLCHAIN_FILE=cmake/toolchains/gp2x.toolchain.cmake \
     -DGP2X_TOOLCHAIN_PREFIX="$gp2xPrefix" ${GP2X_SDL_ROOT:+-DGP2X_SDL_ROOT="$GP2X_SDL_ROOT"}
