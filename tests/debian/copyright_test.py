@@ -48,9 +48,9 @@ def paragraphs(text):
 
 def tree_files(top):
     """The tree's files, relative to top, with / between folders."""
-    listed = subprocess.run(["git", "-C", top, "rev-parse", "--show-toplevel"],
-                            capture_output=True, text=True)
-    if listed.returncode == 0 and os.path.samefile(listed.stdout.strip(), top):
+    # A checkout's top holds .git (a folder, or a file in a worktree); an
+    # unpacked source release has none, and its builder may have no git.
+    if os.path.exists(os.path.join(top, ".git")):
         names = subprocess.run(["git", "-C", top, "ls-files", "-z"], capture_output=True,
                                check=True).stdout.decode("utf-8").split("\0")
         return sorted(n for n in names if n and os.path.lexists(os.path.join(top, n)))
