@@ -38,6 +38,7 @@ source packaging/debian/clean-root.sh
 
 version=$(bash scripts/lib/project-version.sh)
 logs=$repo/build-debian/logs
+rm -rf "$logs"
 mkdir -p "$logs"
 player=quorbellinax-ci-$$
 apt_get=(apt-get -o DPkg::Lock::Timeout=900 -y -q)
