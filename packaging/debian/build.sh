@@ -139,9 +139,9 @@ grep -E 'tests passed|tests failed out of' "$logs/binary.log"
 
 lintianTags() {
   local status=0
-  lintian -EviIL +pedantic --fail-on error,warning "$dsc" "$changes" "$deb" >"$work/lintian.txt" 2>&1 ||
+  lintian -EviIL +pedantic --fail-on error,warning "$dsc" "$changes" "$deb" >"$logs/lintian.txt" 2>&1 ||
     status=$?
-  grep -E '^[EWIPXO]: ' "$work/lintian.txt" | sort -u || true
+  grep -E '^[EWIPXO]: ' "$logs/lintian.txt" | sort -u || true
   return "$status"
 }
 step "lintian -EviIL +pedantic" lintianTags
@@ -163,9 +163,11 @@ if [ -n "$(dpkg-deb -c "$deb" | grep ' ./usr/bin/')" ]; then
   exit 1
 fi
 
+# The root's package lists were left out of its tar; the tests' Depends need them.
+step --log "$logs/autopkgtest.log" "the package lists in the clean root" inCleanRoot root "apt-get -q update"
 step --log "$logs/autopkgtest.log" "the autopkgtests in the clean root" \
   autopkgtest --output-dir "$work/autopkgtest" "$deb" "$dsc" -- chroot "$cleanRoot"
-grep -E '^(smoke|installed-files) ' "$logs/autopkgtest.log"
+sed -n '/@@@ summary$/,/^autopkgtest /{/^autopkgtest /d;p}' "$logs/autopkgtest.log"
 leaveCleanRoot
 
 echo "== a run folder built from the same source release, for the first picture"
