@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Builds every download of the committed state into dist/<version>/, with
-# SHA256SUMS over them and a README saying what each one is for. It runs no
+# Builds every download of the committed state into dist/<version>/, and its
+# source release (quorbellinax-<version>.tar.xz, scripts/lib/source-tarball.sh),
+# with SHA256SUMS over them and a README saying what each one is for. It runs no
 # test (CI does), and refuses a checkout with uncommitted changes, so that a
 # download is always that of a commit. Every archive is dated by the last
 # commit (SOURCE_DATE_EPOCH), so that two builds of a commit give the same bytes.
@@ -40,6 +41,9 @@ releaseName() {
   case $1 in
     windows | web) echo "quorbellinax-$version-$1.zip" ;;
     gp2x) echo "quorbellinax-$version-gp2x-sdcard.zip" ;;
+    # The package's own name carries Debian's revision (1.0.0-1); the
+    # release's keeps the project's version alone, as it always has.
+    debian) echo "quorbellinax_${version}_amd64.deb" ;;
     *) basename "$2" ;;
   esac
 }
@@ -49,6 +53,9 @@ releaseName() {
 packageTarget() {
   bash "packaging/$1/build.sh" --no-tests --out "$staging/$1" | tee "$staging/$1.stdout"
 }
+
+step --log "$log" "the source release" bash scripts/lib/source-tarball.sh "$dist"
+sourceRelease=quorbellinax-$version.tar.xz
 
 gp2xEntry="(No SD-card zip for the GP2X: this release was built without the GP2X's toolchain.)"
 for script in packaging/*/build.sh; do
@@ -75,6 +82,9 @@ deb=$(basename "${debs[0]}")
 cat >"$dist/README" <<README
 Quorbellinax $version, built from commit $commit.
 
+$sourceRelease
+    The source of this release, for building it and for distributions to
+    package: tar xf $sourceRelease, then see README.md in it.
 $deb
     Debian 12 and later: sudo apt install ./$deb, then start
     Quorbellinax from the menu or quorbellinax from a terminal.
@@ -90,6 +100,6 @@ $gp2xEntry
 SHA256SUMS
     The SHA-256 of every file above: sha256sum -c SHA256SUMS
 README
-(cd "$dist" && sha256sum -- *.deb *.zip >SHA256SUMS)
+(cd "$dist" && sha256sum -- "$sourceRelease" *.deb *.zip >SHA256SUMS)
 echo "Every download of $version is in $dist:"
 cat "$dist/SHA256SUMS"

@@ -33,6 +33,9 @@ packages=(
   # the Debian package and its checks: a clean clone, Debian's build tools,
   # lintian and the validators of the menu entry and the AppStream data
   git debhelper dpkg-dev lintian desktop-file-utils appstream
+  # the package built in a clean Debian root of its Build-Depends alone, and
+  # its installed tests (autopkgtest) run there
+  mmdebstrap autopkgtest
   # the SD-card zip; the ARM builds, run under emulation (scripts/arm.sh): the
   # cross compilers for armel, armhf and arm64, qemu-arm and qemu-aarch64, and
   # what the sysroots and the qemu plugin header are fetched and unpacked with

@@ -10,6 +10,7 @@ import hashlib
 import re
 import struct
 import subprocess
+import tarfile
 import tempfile
 import unittest
 import zipfile
@@ -19,12 +20,14 @@ from tests import inputs
 
 
 def downloads(version):
-    """The downloads every release has: the package, the port, Windows's and the site's."""
+    """The downloads every release has: the package, the port, Windows's and the
+    site's, and the source they come from."""
     return [
         "quorbellinax_%s_amd64.deb" % version,
         "quorbellinax.zip",
         "quorbellinax-%s-windows.zip" % version,
         "quorbellinax-%s-web.zip" % version,
+        "quorbellinax-%s.tar.xz" % version,
     ]
 
 
@@ -67,7 +70,8 @@ class DistTest(unittest.TestCase):
         deb = self.dist / self.downloads[0]
         control = subprocess.run(["dpkg-deb", "-f", str(deb), "Version"],
                                  capture_output=True, text=True, check=True).stdout.strip()
-        self.assertEqual(control, self.version)
+        # The project's version with Debian's revision of the package.
+        self.assertRegex(control, r"^%s-[0-9]+$" % re.escape(self.version))
         metainfo = subprocess.run(
             ["dpkg-deb", "--fsys-tarfile", str(deb)], capture_output=True, check=True).stdout
         self.assertIn(('<release version="%s"' % self.version).encode(), metainfo)
@@ -87,6 +91,21 @@ class DistTest(unittest.TestCase):
             page = archive.read("index.html").decode("utf-8")
         self.assertRegex(page, r'<meta name="build" content="%s-[0-9a-f]+">' % re.escape(self.version))
         self.assertIn('<p class="version">Version %s</p>' % self.version, page)
+
+    def test_the_source_release_is_one_folder_of_the_version_with_fixed_times_and_owners(self):
+        top = "quorbellinax-%s" % self.version
+        with tarfile.open(self.dist / self.downloads[4]) as archive:
+            members = archive.getmembers()
+            names = [m.name for m in members]
+            self.assertEqual({n.split("/")[0] for n in names}, {top})
+            self.assertEqual(
+                {(m.uid, m.gid, m.uname, m.gname) for m in members}, {(0, 0, "root", "root")})
+            self.assertEqual(len({m.mtime for m in members}), 1, "the members' times differ")
+            self.assertFalse([n for n in names if "/.git/" in n + "/"], "it holds a .git folder")
+            for needed in ["CMakeLists.txt", "LICENSE", "debian/copyright", "src/main.cpp"]:
+                self.assertIn("%s/%s" % (top, needed), names)
+            cmake = archive.extractfile("%s/CMakeLists.txt" % top).read().decode("utf-8")
+        self.assertRegex(cmake, r"project\(quorbellinax VERSION %s " % re.escape(self.version))
 
     def test_the_sd_card_folder_carries_the_version(self):
         zips = sorted(self.dist.glob("quorbellinax-*-gp2x-sdcard.zip"))

@@ -28,10 +28,12 @@ def appstream_releases(path):
 
 
 def changelog_top(text):
-    """The version and the date (YYYY-MM-DD) of the changelog's first entry."""
+    """The upstream version, Debian's revision and the date (YYYY-MM-DD) of the
+    changelog's first entry: "1.0.0-1" is version 1.0.0, revision 1."""
     version = re.match(r"\S+ \(([^)]+)\)", text).group(1)
+    upstream, _, revision = version.rpartition("-")
     stamp = re.search(r"^ -- .*?  (.+)$", text, re.MULTILINE).group(1)
-    return version, email.utils.parsedate_to_datetime(stamp).date().isoformat()
+    return upstream, revision, email.utils.parsedate_to_datetime(stamp).date().isoformat()
 
 
 class VersionTest(unittest.TestCase):
@@ -41,8 +43,10 @@ class VersionTest(unittest.TestCase):
 
     def test_news_and_changelog_start_with_the_projects_version(self):
         self.assertEqual(self.news[0][0], inputs.version(), "NEWS.md's newest release")
-        changelog = changelog_top((ROOT / "debian" / "changelog").read_text(encoding="utf-8"))
-        self.assertEqual(changelog, self.news[0], "debian/changelog's top entry (version, date)")
+        upstream, revision, date = changelog_top((ROOT / "debian" / "changelog").read_text(encoding="utf-8"))
+        self.assertEqual((upstream, date), self.news[0], "debian/changelog's top entry (version, date)")
+        # A package of upstream's release: the version, a dash, Debian's revision.
+        self.assertRegex(revision, r"^[1-9][0-9]*$", "debian/changelog's top entry has no Debian revision")
 
     def test_appstream_lists_the_releases_of_news(self):
         self.assertEqual(appstream_releases(METAINFO), self.news)
