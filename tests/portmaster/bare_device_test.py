@@ -84,6 +84,30 @@ def placement(width, height):
             (height - scale * game_driver.GAME_HEIGHT) // 2)
 
 
+def is_small(size):
+    return size[0] < game_driver.GAME_WIDTH or size[1] < game_driver.GAME_HEIGHT
+
+
+def shrunk_placement(width, height):
+    """Where the picture sits on a screen smaller than it: (left, top, width,
+    height), as large as fits in its own shape, centred."""
+    game_width, game_height = game_driver.GAME_WIDTH, game_driver.GAME_HEIGHT
+    if width * game_height <= height * game_width:
+        shown = (width, width * game_height // game_width)
+    else:
+        shown = (height * game_width // game_height, height)
+    return ((width - shown[0]) // 2, (height - shown[1]) // 2) + shown
+
+
+def shrunk_lit_box(reference, width, height):
+    """The reference's lit box, as it lies on a screen smaller than the picture."""
+    left, top, shown_width, shown_height = shrunk_placement(width, height)
+    x, y, box_width, box_height = reference.lit_box()
+    across = shown_width / game_driver.GAME_WIDTH
+    down = shown_height / game_driver.GAME_HEIGHT
+    return (left + x * across, top + y * down, box_width * across, box_height * down)
+
+
 def on_black(picture, width, height):
     """The 16-bit picture at its scale and place on an otherwise black screen."""
     scale, left, top = placement(width, height)
@@ -208,28 +232,34 @@ class BareDevice(unittest.TestCase):
         self.runtime = Path(self.scratch) / "runtime"
         self.runtime.mkdir(mode=0o700)
 
-    def play(self, size):
-        environment = {"XDG_DATA_HOME": str(Path(self.scratch) / "data"),
-                       "XDG_RUNTIME_DIR": str(self.runtime), "HOME": self.scratch,
-                       "LD_LIBRARY_PATH": None, "QUORBELLINAX_SCALE": None}
-        # SDL2 under X11 needs a window manager for full screen, which a
-        # device's KMS/DRM does not.
-        with XServer(size=size, window_manager=True) as xserver:
-            game = LaunchedGame(xserver, str(self.ports), environment=environment,
-                                program="./Quorbellinax.sh", screen=size)
+    def environment(self):
+        return {"XDG_DATA_HOME": str(Path(self.scratch) / "data"),
+                "XDG_RUNTIME_DIR": str(self.runtime), "HOME": self.scratch,
+                "LD_LIBRARY_PATH": None, "QUORBELLINAX_SCALE": None}
+
+    def launch(self, xserver, size):
+        return LaunchedGame(xserver, str(self.ports), environment=self.environment(),
+                            program="./Quorbellinax.sh", screen=size)
+
+    def play(self, size, window_manager=True):
+        """The title menu as it must show on the screen; then, with a window
+        manager, a maze played to the win screen; the game left by Select.
+        SDL2 under X11 leaves a full-screen window's size to a window manager
+        where there is one; a device's KMS/DRM has none."""
+        with XServer(size=size, window_manager=window_manager) as xserver:
+            game = self.launch(xserver, size)
             try:
                 game.find_window()
                 # The window covers the screen as soon as it can be seen.
                 whole = game.first_sight()
                 self.assertEqual((whole.width, whole.height), size)
-                # The first picture of the menu already fills the screen as
-                # it must: whole-number scale, centred, black around it.
-                menu = game.wait_for("the title menu", lambda p: is_menu(p) and p)
-                self.assertEqual(in_16_bits(menu).rgb, self.reference.rgb)
-                self.assertEqual(in_16_bits(xserver.screenshot()).rgb,
-                                 on_black(self.reference, *size))
-                maze = game.start_from_menu()
-                self.assertTrue(game.solve(maze))
+                if is_small(size):
+                    self.see_the_whole_menu_shrunk(xserver, size)
+                else:
+                    self.see_the_menu_in_its_place(game, xserver, size)
+                if window_manager and not is_small(size):
+                    maze = game.start_from_menu()
+                    self.assertTrue(game.solve(maze))
                 game.tap("Escape")
                 self.assertEqual(game.wait_exit(), 0, game.stdout() + game.stderr())
             except BaseException:
@@ -237,6 +267,31 @@ class BareDevice(unittest.TestCase):
                 raise
             finally:
                 game.close()
+
+    def see_the_menu_in_its_place(self, game, xserver, size):
+        """The first picture of the menu already fills the screen as it must:
+        whole-number scale, centred, black around it."""
+        menu = game.wait_for("the title menu", lambda p: is_menu(p) and p)
+        self.assertEqual(in_16_bits(menu).rgb, self.reference.rgb)
+        self.assertEqual(in_16_bits(xserver.screenshot()).rgb, on_black(self.reference, *size))
+
+    def see_the_whole_menu_shrunk(self, xserver, size):
+        """On a screen smaller than the picture, all of the menu shows, made
+        smaller in its own shape, with black bands beside it."""
+        left, top, width, height = shrunk_placement(*size)
+        expected = shrunk_lit_box(self.reference, *size)
+        deadline = time.monotonic() + game_driver.SCREEN_TIMEOUT
+        while True:
+            screen = xserver.screenshot()
+            box = screen.lit_box()
+            if box and all(abs(a - b) <= 2 for a, b in zip(box, expected)):
+                break
+            if time.monotonic() > deadline:
+                self.fail(f"the menu's lit box on {size} is {box}, not about {expected}")
+            time.sleep(0.2)
+        outside = [(x, y) for y in range(size[1]) for x in range(size[0])
+                   if not (left <= x < left + width and top <= y < top + height)]
+        self.assertFalse([p for p in outside if max(screen.pixel(*p)) > 0], "lit outside the picture")
 
     def test_the_launcher_plays_a_maze_on_the_roots_sdl2_and_keeps_the_settings_in_the_port(self):
         for size in inputs.screen_sizes():
@@ -255,15 +310,17 @@ class BareDevice(unittest.TestCase):
                 self.assertEqual(calls, [f"pm_platform_helper {self.port}/quorbellinax.{self.arch}",
                                          "pm_finish"])
 
+    def test_without_a_window_manager_the_menu_still_fills_the_screen(self):
+        size = inputs.screen_sizes()[0]
+        self.make_device()
+        self.play(size, window_manager=False)
+
     def test_without_sdl2_the_game_says_so_and_quits_with_status_0(self):
         self.make_device()
         for library in Path(self.root).glob("usr/lib/*/libSDL2-2.0.so.0*"):
             library.unlink()
-        environment = {"XDG_DATA_HOME": str(Path(self.scratch) / "data"),
-                       "XDG_RUNTIME_DIR": str(self.runtime), "HOME": self.scratch}
         with XServer() as xserver:
-            game = LaunchedGame(xserver, str(self.ports), environment=environment,
-                                program="./Quorbellinax.sh", screen=(640, 480))
+            game = self.launch(xserver, (640, 480))
             try:
                 self.assertEqual(game.wait_exit(), 0, game.stdout() + game.stderr())
             finally:

@@ -56,10 +56,7 @@ void giveUp() {
 bool openScreen(const sdl2::Library& sdl2) {
   char* title = nullptr;
   SDL_WM_GetCaption(&title, nullptr);
-  // A window over the whole screen: the device's only one.
-  screen.window =
-      sdl2.CreateWindow(title ? title : "", sdl2::windowPositionUndefined,
-                        sdl2::windowPositionUndefined, 0, 0, sdl2::windowFullScreenDesktop);
+  screen.window = openFullScreenWindow(sdl2, title ? title : "");
   if (screen.window) screen.renderer = sdl2.CreateRenderer(screen.window, -1, 0);
   if (!screen.renderer) {
     std::fprintf(stderr, "The device's SDL2 opened no screen: %s\n", sdl2.GetError());
@@ -72,12 +69,22 @@ bool openScreen(const sdl2::Library& sdl2) {
   return true;
 }
 
+// A picture made smaller than the game's would lose whole rows and columns
+// (a maze's thin walls among them) unless its pixels are blended.
+void blendWhenShrunk(const sdl2::Library& sdl2, const SDL_Surface* shown) {
+  int width = 0, height = 0;
+  sdl2.GetRendererOutputSize(screen.renderer, &width, &height);
+  const sdl2::Rect place = placePicture(shown->w, shown->h, width, height);
+  if (place.w < shown->w) sdl2.SetHint("SDL_RENDER_SCALE_QUALITY", "linear");
+}
+
 // The texture follows the game's screen, which is 16 bits a pixel, 5-6-5.
 bool fitTexture(const sdl2::Library& sdl2, const SDL_Surface* shown) {
   if (screen.texture && screen.textureWidth == shown->w && screen.textureHeight == shown->h) {
     return true;
   }
   if (screen.texture) sdl2.DestroyTexture(screen.texture);
+  blendWhenShrunk(sdl2, shown);
   screen.texture = sdl2.CreateTexture(screen.renderer, sdl2::pixelFormatRgb565,
                                       sdl2::textureStreaming, shown->w, shown->h);
   screen.textureWidth = shown->w;
@@ -111,12 +118,45 @@ void platformStartUp() { chooseDummyDrivers(); }
 void platformStartUpDone() { giveBackVideoDriver(); }
 
 sdl2::Rect placePicture(int pictureWidth, int pictureHeight, int screenWidth, int screenHeight) {
-  int scale = 1;
-  while ((scale + 1) * pictureWidth <= screenWidth && (scale + 1) * pictureHeight <= screenHeight) {
-    ++scale;
+  int width = pictureWidth, height = pictureHeight;
+  if (pictureWidth > screenWidth || pictureHeight > screenHeight) {
+    // Smaller than the picture: as large as fits, in the picture's shape.
+    const bool widthBound = screenWidth * pictureHeight <= screenHeight * pictureWidth;
+    width = widthBound ? screenWidth : screenHeight * pictureWidth / pictureHeight;
+    height = widthBound ? screenWidth * pictureHeight / pictureWidth : screenHeight;
+  } else {
+    int scale = 1;
+    while ((scale + 1) * pictureWidth <= screenWidth &&
+           (scale + 1) * pictureHeight <= screenHeight) {
+      ++scale;
+    }
+    width = scale * pictureWidth;
+    height = scale * pictureHeight;
   }
-  const int width = scale * pictureWidth, height = scale * pictureHeight;
   return {(screenWidth - width) / 2, (screenHeight - height) / 2, width, height};
+}
+
+// The window is asked for at the display's own size: left to choose, SDL2
+// leaves a full-screen window's size to a window manager, and where there is
+// none (X11 bare, as on a test machine) it stays 1x1.
+sdl2::Window* openFullScreenWindow(const sdl2::Library& sdl2, const char* title) {
+  sdl2::DisplayMode desktop = {};
+  if (sdl2.GetDesktopDisplayMode(0, &desktop) != 0) {
+    std::fprintf(stderr, "The device's SDL2 gave no size of the screen: %s\n", sdl2.GetError());
+    return nullptr;
+  }
+  sdl2::Window* window = sdl2.CreateWindow(title, 0, 0, desktop.w, desktop.h,
+                                           sdl2::windowFullScreenDesktop);
+  if (!window) return nullptr;
+  int width = 0, height = 0;
+  sdl2.GetWindowSize(window, &width, &height);
+  if (width != desktop.w || height != desktop.h) {
+    std::fprintf(stderr, "The device's SDL2 gave a window of %dx%d on a screen of %dx%d: resizing it\n",
+                 width, height, desktop.w, desktop.h);
+    sdl2.SetWindowPosition(window, 0, 0);
+    sdl2.SetWindowSize(window, desktop.w, desktop.h);
+  }
+  return window;
 }
 
 void waitForNextFrame() {
