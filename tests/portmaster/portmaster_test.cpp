@@ -213,14 +213,14 @@ INSTANTIATE_TEST_SUITE_P(
         // A pad SDL2 has no mapping for, by Linux's numbering of an
         // Xbox-style pad as the desktop reads it: A, Start, Back, the hat,
         // the first stick; the second stick (axes 3 and 4) plays nothing.
-        InputCase{"UnknownPadPlaysByRawButtonsHatAndFirstStick",
-                  onRawPad({joyButton(true, 0), joyButton(true, 7), joyButton(true, 6),
-                            joyHat(SDL_HAT_UP | SDL_HAT_LEFT), joyHat(SDL_HAT_CENTERED),
-                            joyAxis(0, fullRight), joyAxis(0, 0), joyAxis(4, fullRight),
-                            joyButton(false, 0)}),
-                  {down(buttonA), down(buttonStart), down(buttonSelect), down(buttonUp),
-                   down(buttonLeft), up(buttonUp), up(buttonLeft), down(buttonRight),
-                   up(buttonRight), up(buttonA)}},
+        InputCase{
+            "UnknownPadPlaysByRawButtonsHatAndFirstStick",
+            onRawPad({joyButton(true, 0), joyButton(true, 7), joyButton(true, 6),
+                      joyHat(SDL_HAT_UP | SDL_HAT_LEFT), joyHat(SDL_HAT_CENTERED),
+                      joyAxis(0, fullRight), joyAxis(0, 0), joyAxis(4, fullRight),
+                      joyButton(false, 0)}),
+            {down(buttonA), down(buttonStart), down(buttonSelect), down(buttonUp), down(buttonLeft),
+             up(buttonUp), up(buttonLeft), down(buttonRight), up(buttonRight), up(buttonA)}},
         // SDL2 reports a controller's buttons as a joystick's too.
         InputCase{"AControllersButtonPlaysOnce",
                   {of(sdl2::joyAddedEvent, controllerDevice),
@@ -249,15 +249,12 @@ TEST_F(PortDeviceInput, OpensPadsAsTheyComeAndClosesThemAsTheyGo) {
 // of 128 holds, the d-pad's release last. It comes in the frames after, in
 // its place: 127 stick events take one frame more, 1000 eight more.
 TEST_F(PortDeviceInput, AReleaseBehindMoreEventsThanOneFrameHoldsStillComes) {
-  const struct {
-    int stickEvents, frames;
-  } cases[] = {{127, 2}, {1000, 9}};
+  const struct { int stickEvents, frames; } cases[] = {{127, 2}, {1000, 9}};
   for (const auto& c : cases) {
     std::vector<sdl2::Event> reported = {button(true, 14)};
     for (int i = 0; i < c.stickEvents; ++i) reported.push_back(stick(1, i % 2 ? 900 : -900));
     reported.push_back(button(false, 14));
-    EXPECT_EQ(play(reported, c.frames),
-              (std::vector<PadEvent>{down(buttonRight), up(buttonRight)}))
+    EXPECT_EQ(play(reported, c.frames), (std::vector<PadEvent>{down(buttonRight), up(buttonRight)}))
         << c.stickEvents << " stick events";
   }
 }
@@ -268,11 +265,15 @@ TEST(PortPicture, TakesTheLargestWholeScaleCentredOnTheScreen) {
     sdl2::Rect place;
   };
   const Case cases[] = {
-      {640, 480, {0, 0, 640, 480}},       {1280, 720, {160, 0, 960, 720}},
-      {720, 720, {40, 120, 640, 480}},    {480, 320, {80, 40, 320, 240}},
-      {1920, 1152, {320, 96, 1280, 960}}, {320, 240, {0, 0, 320, 240}},
+      {640, 480, {0, 0, 640, 480}},
+      {1280, 720, {160, 0, 960, 720}},
+      {720, 720, {40, 120, 640, 480}},
+      {480, 320, {80, 40, 320, 240}},
+      {1920, 1152, {320, 96, 1280, 960}},
+      {320, 240, {0, 0, 320, 240}},
       // Smaller screens: the whole picture, as large as fits in its shape.
-      {240, 240, {0, 30, 240, 180}},      {240, 320, {0, 70, 240, 180}},
+      {240, 240, {0, 30, 240, 180}},
+      {240, 320, {0, 70, 240, 180}},
       {240, 160, {13, 0, 213, 160}},
   };
   for (const Case& c : cases) {

@@ -145,13 +145,14 @@ sdl2::Window* openFullScreenWindow(const sdl2::Library& sdl2, const char* title)
     std::fprintf(stderr, "The device's SDL2 gave no size of the screen: %s\n", sdl2.GetError());
     return nullptr;
   }
-  sdl2::Window* window = sdl2.CreateWindow(title, 0, 0, desktop.w, desktop.h,
-                                           sdl2::windowFullScreenDesktop);
+  sdl2::Window* window =
+      sdl2.CreateWindow(title, 0, 0, desktop.w, desktop.h, sdl2::windowFullScreenDesktop);
   if (!window) return nullptr;
   int width = 0, height = 0;
   sdl2.GetWindowSize(window, &width, &height);
   if (width != desktop.w || height != desktop.h) {
-    std::fprintf(stderr, "The device's SDL2 gave a window of %dx%d on a screen of %dx%d: resizing it\n",
+    std::fprintf(stderr,
+                 "The device's SDL2 gave a window of %dx%d on a screen of %dx%d: resizing it\n",
                  width, height, desktop.w, desktop.h);
     sdl2.SetWindowPosition(window, 0, 0);
     sdl2.SetWindowSize(window, desktop.w, desktop.h);

@@ -6,7 +6,6 @@
 #include <set>
 
 #include "platform/desktop/desktop.h"
-
 #include "platform/portmaster/portmaster.h"
 
 namespace {
