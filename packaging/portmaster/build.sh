@@ -2,16 +2,18 @@
 # The port for today's Linux handhelds, as PortMaster installs ports: builds
 # build-port/quorbellinax.zip, which a player unpacks into the device's ports
 # folder. It holds the launcher Quorbellinax.sh and the folder quorbellinax/
-# with the game for aarch64 and armhf, the font, the licences of all of it,
-# port.json with the oldest glibc the files need, gameinfo.xml, README.md and
-# a 640×480 screenshot of play. Each program is built against Debian 11's C
-# and C++ libraries (scripts/lib/arm-sysroot.sh ARCH bullseye), so that it runs on
-# firmwares as old as glibc 2.30, with classic SDL 1.2, FreeType and SDL_mixer
-# built from Debian's sources and linked in (scripts/lib/source-libs.sh port-ARCH):
-# it needs nothing of the device but its C library and its own SDL2, which it
-# opens when it starts. The programs are then played on bare device roots of
-# Debian 11, 12 and 13, each with its own SDL2, at the screen sizes PortMaster
-# asks ports to be tested at.
+# with the game for aarch64 and armhf, gptokeyb's key mapping (no key: the
+# hotkey alone), the font, the licences of all of it, port.json with the
+# oldest glibc the files need, gameinfo.xml, README.md and a 640×480
+# screenshot of play. Each program is built against Debian 11's C and C++
+# libraries (scripts/lib/arm-sysroot.sh ARCH bullseye), so that it runs on
+# firmwares as old as glibc 2.30 and GCC 9's C++ library, with classic SDL
+# 1.2, FreeType and SDL_mixer built from Debian's sources and linked in
+# (scripts/lib/source-libs.sh port-ARCH): it needs nothing of the device but
+# its C and C++ libraries and its own SDL2, which it opens when it starts. The
+# programs are then played on bare device roots of Debian 11, 12 and 13, each
+# with its own SDL2, at the screen sizes PortMaster asks ports to be tested
+# at, and quit by PortMaster's hotkey.
 #
 #   packaging/portmaster/build.sh [--no-tests] [--out DIR]
 #
@@ -50,16 +52,15 @@ portProgram() {
   echo "$build/run/quorbellinax"
 }
 
-# licence FILE NAME COVERS: copies a licence FILE into licenses/NAME and notes
-# in licenses/libraries.txt what in the programs it covers.
-licence() {
-  cp -L "$1" "$port/licenses/$2"
-  echo "$2 $3" >>"$port/licenses/libraries.txt"
-}
+# licence FILE COMPONENT: copies a licence FILE into licenses/ under the name
+# PortMaster's rules give it, LICENSE.COMPONENT.txt.
+licence() { cp -L "$1" "$port/licenses/LICENSE.$2.txt"; }
 
-# minGlibc FILE...: the newest GLIBC_x.y version the files ask for.
-minGlibc() {
-  readelf -V "$@" | grep -o 'GLIBC_[0-9][0-9.]*' | sed 's/GLIBC_//' | sort -V | tail -1
+# newestVersion PREFIX FILE...: the newest PREFIX_x.y version the files ask for.
+newestVersion() {
+  local prefix=$1
+  shift
+  readelf -V "$@" | grep -o "${prefix}_[0-9][0-9.]*" | sed "s/${prefix}_//" | sort -V | tail -1
 }
 
 rm -rf "$stage" "$zipFile"
@@ -71,28 +72,29 @@ for arch in arm64 armhf; do
 done
 
 cp "$work/arm64/build/run/font.ttf" "$port/font.ttf"
-cp LICENSE "$port/licenses/LICENSE"
-cp /usr/share/doc/fonts-league-spartan/copyright "$port/licenses/fonts-league-spartan.copyright"
+licence LICENSE quorbellinax
+licence /usr/share/doc/fonts-league-spartan/copyright league-spartan
 # What each program has linked in: the libraries source-libs.sh built from the
-# one source tree of each, and the GCC runtime (Debian 11's C++ library, the
-# cross compiler's libgcc), under the GCC Runtime Library Exception.
+# one source tree of each, and the inline parts of the GCC runtime (Debian 11's
+# C++ library's headers, the cross compiler's libgcc), under the GCC Runtime
+# Library Exception.
 for library in libsdl1.2 freetype sdl-mixer1.2; do
   trees=(build-libs/sources/"$library"/tree-*/)
-  licence "${trees[0]}debian/copyright" "$library.copyright" "$library"
+  licence "${trees[0]}debian/copyright" "$library"
 done
-licence build-arm/arm64-bullseye/sysroot/usr/share/doc/gcc-10-base/copyright \
-  libstdc++.copyright "libstdc++ (GCC 10)"
-licence /usr/share/doc/gcc-12-cross-base/copyright libgcc.copyright "libgcc (GCC 12)"
+licence build-arm/arm64-bullseye/sysroot/usr/share/doc/gcc-10-base/copyright libstdc++
+licence /usr/share/doc/gcc-12-cross-base/copyright libgcc
 cp packaging/portmaster/Quorbellinax.sh "$stage/"
-cp packaging/portmaster/gameinfo.xml "$port/"
+cp packaging/portmaster/gameinfo.xml packaging/portmaster/quorbellinax.gptk "$port/"
 sed "s/@VERSION@/$(bash scripts/lib/project-version.sh)/" packaging/portmaster/README.md >"$port/quorbellinax.md"
 # A maze in play, at twice its size as PortMaster asks (640×480), pixels kept
 # sharp, and without the time it was made, so that each build gives the same file.
 convert docs/maze.png -filter point -resize 200% -define png:exclude-chunks=date,time \
   "$port/screenshot.png"
 
-glibc=$(minGlibc "$port"/quorbellinax.aarch64 "$port"/quorbellinax.armhf)
-jq -n --arg glibc "$glibc" --slurpfile desc <(jq -Rs . "$port/quorbellinax.md") '{
+programs=("$port"/quorbellinax.aarch64 "$port"/quorbellinax.armhf)
+glibc=$(newestVersion GLIBC "${programs[@]}")
+jq -n --arg glibc "$glibc" '{
   version: 4,
   name: "quorbellinax.zip",
   items: ["Quorbellinax.sh", "quorbellinax/"],
@@ -101,8 +103,8 @@ jq -n --arg glibc "$glibc" --slurpfile desc <(jq -Rs . "$port/quorbellinax.md") 
     title: "Quorbellinax",
     porter: ["QX Crew"],
     desc: "A maze game: pick a maze size on the title menu, then find the way from the bottom-right corner to the exit at the top left.",
-    desc_md: $desc[0],
-    inst: "Ready to run: unzip into the ports folder.",
+    desc_md: "A maze game for 320×240 handhelds by QX Crew: pick a maze size on the title menu, then find the way from the bottom-right corner to the exit at the top left. Every maze is new.",
+    inst: "Ready to run.",
     inst_md: null,
     genres: ["puzzle"],
     image: {},
@@ -110,7 +112,7 @@ jq -n --arg glibc "$glibc" --slurpfile desc <(jq -Rs . "$port/quorbellinax.md") 
     exp: false,
     runtime: [],
     store: [],
-    availability: "free",
+    availability: "full",
     reqs: [],
     arch: ["aarch64", "armhf"],
     min_glibc: $glibc
@@ -137,9 +139,9 @@ cmake -S . -B "$reference" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUORBELLINAX_TEST
 cmake --build "$reference" -j "$buildJobs" --target quorbellinax font >/dev/null
 
 # Every root is made once and then played at its sizes: PortMaster's required
-# 640×480 on each, and on Debian 12's also 1280×720, 720×720 and 480×320. The
-# two architectures play side by side.
-rootSizes() { case $1 in bookworm) echo 640x480 1280x720 720x720 480x320 ;; *) echo 640x480 ;; esac; }
+# 640×480 on each, and on Debian 12's also 1280×720, 720×720, 480×320 and a
+# small handheld's 240×240. The two architectures play side by side.
+rootSizes() { case $1 in bookworm) echo 640x480 1280x720 720x720 480x320 240x240 ;; *) echo 640x480 ;; esac; }
 playRoots() {
   local arch=$1 suite root
   for suite in bullseye bookworm trixie; do
@@ -162,5 +164,6 @@ for i in 0 1; do
 done
 cat "$work/logs/arm64.txt" "$work/logs/armhf.txt"
 [ $failed -eq 0 ]
-echo "port: $zipFile, $(du -k "$zipFile" | cut -f1) KB, needs glibc $glibc or later"
+echo "port: $zipFile, $(du -k "$zipFile" | cut -f1) KB, needs glibc $glibc," \
+  "GLIBCXX_$(newestVersion GLIBCXX "${programs[@]}") and CXXABI_$(newestVersion CXXABI "${programs[@]}") or later"
 packageDone "$zipFile"

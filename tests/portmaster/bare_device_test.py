@@ -1,13 +1,17 @@
 """The port on a bare device: a root holding only one Debian release's libc6,
-libstdc++6 and libsdl2-2.0-0 with what they need, and the unpacked port. The
-launcher, with a stand-in for PortMaster's control.txt, starts the game, which
-runs under qemu in a chroot of that root (so it sees none of the host's
-libraries) on the root's own SDL2, whose version the game's log must name, on
-SDL2's X11 driver in a virtual X server of each size given. The title menu
-must show as on the desktop, at the largest whole-number scale that fits the
-screen, centred on black, from the first frame; a maze must play to the win
-screen, and the game must quit with status 0 and keep settings.dat in the port
-folder.
+libstdc++6 and libsdl2-2.0-0 with what they need, and the unpacked port, its
+program without the run bit. The launcher, with a stand-in PortMaster (its
+control.txt, and a gptokeyb that notes how it was started and quits the game
+as gptokeyb does on its hotkey), starts the game, which runs under qemu in a
+chroot of that root (so it sees none of the host's libraries) on the root's
+own SDL2, whose version the game's log must name, on SDL2's X11 driver in a
+virtual X server of each size given. The title menu must show as on the
+desktop, at the largest whole-number scale that fits the screen, centred on
+black, from the first frame, with a window manager and without; on a screen
+smaller than the picture, all of it, made smaller in its shape. A maze must
+play to the win screen, the game must quit with status 0 and keep
+settings.dat in the port folder, and the hotkey must end it through its own
+shutdown before gptokeyb would kill it.
 
     QUORBELLINAX_PORT_ZIP=ZIP QUORBELLINAX_DEVICE_ARCH=ARCH QUORBELLINAX_DEVICE_ROOT=BARE-ROOT \
       QUORBELLINAX_PROGRAM=DESKTOP-PROGRAM QUORBELLINAX_SCREEN_SIZES="WxH..." \
@@ -31,25 +35,10 @@ from pathlib import Path
 from tests import inputs
 from tests.e2e import game_driver
 from tests.e2e.game_driver import Game, XServer, is_menu
+from tests.portmaster.stand_in_portmaster import stand_in_portmaster
 
 # The emulator that runs each architecture's programs in the root.
 QEMU = {"aarch64": "qemu-aarch64-static", "armhf": "qemu-arm-static"}
-
-# PortMaster's control.txt as the launcher uses it: the folders, the device's
-# architecture, the controller mapping and the helpers, which note their calls.
-CONTROL = """\
-directory="{directory}"
-controlfolder="{controlfolder}"
-ESUDO=""
-ESUDOKILL=""
-GPTOKEYB="$controlfolder/gptokeyb"
-CUR_TTY=/dev/null
-CFW_NAME=StandIn
-DEVICE_ARCH={arch}
-get_controls() {{ sdl_controllerconfig="00000000000000000000000000000000,Stand-in pad,platform:Linux,"; }}
-pm_platform_helper() {{ echo "pm_platform_helper $*" >>"$controlfolder/calls.txt"; }}
-pm_finish() {{ echo "pm_finish" >>"$controlfolder/calls.txt"; }}
-"""
 
 # Stands in for the program the launcher starts by name: runs the real one in a
 # chroot of the bare root under qemu, in the same folder and with the launcher's
@@ -75,6 +64,14 @@ def sdl2_version(root):
     assert len(found) == 1, f"not one SDL2 in the root: {found}"
     minor, patch = (int(n) for n in found[0].split(".")[-2:])
     return f"2.{minor // 100}.{patch}" if minor >= 100 else f"2.0.{minor}"
+
+
+def glibc_number(root):
+    """The root's glibc as device_info.txt gives it (236 for 2.36), from the
+    version of libc6 the root was made with."""
+    packages = (root / ".packages").read_text().split()
+    version = next(p for p in packages if p.startswith("libc6="))[len("libc6="):]
+    return "".join(version.split("-")[0].split(".")[:2])
 
 
 def placement(width, height):
@@ -207,9 +204,10 @@ class BareDevice(unittest.TestCase):
         with XServer() as xserver:
             cls.reference = in_16_bits(desktop_menu(xserver))
 
-    def make_device(self):
-        """A fresh copy of the root with the port unpacked in its ports folder
-        and a stand-in PortMaster beside it."""
+    def make_device(self, size=(640, 480)):
+        """A fresh copy of the root with the port unpacked in its ports folder,
+        the program without its run bit as on a FAT card, and a stand-in
+        PortMaster beside it."""
         self.scratch = tempfile.mkdtemp(prefix="quorbellinax-device-")
         self.addCleanup(shutil.rmtree, self.scratch)
         self.root = os.path.join(self.scratch, "root")
@@ -223,12 +221,10 @@ class BareDevice(unittest.TestCase):
         program = self.port / f"quorbellinax.{self.arch}"
         program.rename(program.with_name(program.name + ".real"))
         program.write_text(WRAPPER.format(root=self.root, qemu=self.qemu, arch=self.arch))
-        program.chmod(0o755)
+        program.chmod(0o644)
         self.portmaster = Path(self.scratch) / "data" / "PortMaster"
-        self.portmaster.mkdir(parents=True)
-        (self.portmaster / "control.txt").write_text(CONTROL.format(
-            directory=str(Path(self.root) / "roms").lstrip("/"),
-            controlfolder=self.portmaster, arch=self.arch))
+        stand_in_portmaster(self.portmaster, Path(self.root) / "roms", self.arch,
+                            glibc=glibc_number(self.bare_root), size=size)
         self.runtime = Path(self.scratch) / "runtime"
         self.runtime.mkdir(mode=0o700)
 
@@ -296,7 +292,7 @@ class BareDevice(unittest.TestCase):
     def test_the_launcher_plays_a_maze_on_the_roots_sdl2_and_keeps_the_settings_in_the_port(self):
         for size in inputs.screen_sizes():
             with self.subTest(screen="%dx%d" % size):
-                self.make_device()
+                self.make_device(size)
                 self.play(size)
                 log = (self.port / "log.txt").read_text()
                 self.assertIn("SDL Succesfully initialized", log)
@@ -306,14 +302,41 @@ class BareDevice(unittest.TestCase):
                 print(f"{self.arch} at {size[0]}x{size[1]}: the device's SDL2 {shown.group(1)}",
                       file=sys.stderr)
                 self.assertEqual(len((self.port / "settings.dat").read_text().splitlines()), 3)
-                calls = (self.portmaster / "calls.txt").read_text().splitlines()
-                self.assertEqual(calls, [f"pm_platform_helper {self.port}/quorbellinax.{self.arch}",
-                                         "pm_finish"])
+                self.assert_started_as_portmaster_starts_ports(hotkey=False)
+
+    def assert_started_as_portmaster_starts_ports(self, hotkey):
+        """The launcher's calls of PortMaster's helpers, and gptokeyb started
+        with the port's key mapping, for the program by its name."""
+        calls = (self.portmaster / "calls.txt").read_text().splitlines()
+        self.assertEqual(calls, [f"pm_platform_helper {self.port}/quorbellinax.{self.arch}",
+                                 "pm_finish"])
+        gptokeyb = (self.portmaster / "gptokeyb.txt").read_text().splitlines()
+        self.assertEqual(gptokeyb, [f"quorbellinax.{self.arch} -c ./quorbellinax.gptk"]
+                         + (["SIGTERM"] if hotkey else []))
 
     def test_without_a_window_manager_the_menu_still_fills_the_screen(self):
         size = inputs.screen_sizes()[0]
-        self.make_device()
+        self.make_device(size)
         self.play(size, window_manager=False)
+
+    def test_the_hotkey_in_a_maze_ends_the_game_through_its_shutdown_before_gptokeyb_kills_it(self):
+        self.make_device()
+        with XServer(window_manager=True) as xserver:
+            game = self.launch(xserver, (640, 480))
+            try:
+                game.find_window()
+                game.wait_for("the title menu", lambda p: is_menu(p) and p)
+                game.start_from_menu()
+                (self.portmaster / "hotkey").touch()
+                self.assertEqual(game.wait_exit(), 0, game.stdout() + game.stderr())
+            except BaseException:
+                print(game.stdout(), game.stderr(), file=sys.stderr)
+                raise
+            finally:
+                game.close()
+        # No SIGKILL: the settings are saved only by the game's own shutdown.
+        self.assert_started_as_portmaster_starts_ports(hotkey=True)
+        self.assertEqual(len((self.port / "settings.dat").read_text().splitlines()), 3)
 
     def test_without_sdl2_the_game_says_so_and_quits_with_status_0(self):
         self.make_device()

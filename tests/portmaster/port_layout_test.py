@@ -1,8 +1,8 @@
 """The port zip for Linux handhelds, as a player unpacks it into the ports
 folder: its layout, port.json, gameinfo.xml, the screenshot, the program for
-each architecture, which needs of the device only its C library (no newer than
-the oldest glibc the firmwares have) and SDL2, and the licences of everything
-in it.
+each architecture, which needs of the device only its C and C++ libraries (no
+newer than the oldest firmware's) and SDL2, and the licences of everything in
+it.
 
     QUORBELLINAX_PORT_ZIP=build-port/quorbellinax.zip QUORBELLINAX_OLDEST_GLIBC=2.30 \
       python3 -B -m tests.portmaster.port_layout_test
@@ -19,9 +19,12 @@ from pathlib import Path
 
 from tests import inputs
 
-# What the programs may link against: the device's C library. Its C++ library
-# may be older than the compiler's, and its SDL2 is opened when the game starts.
-DEVICE_LIBRARY = re.compile(r"^(ld-linux.*|libc|libm|libdl|libpthread|librt)\.so")
+# What the programs may link against: the device's C and C++ libraries. Its
+# SDL2 is opened when the game starts.
+DEVICE_LIBRARY = re.compile(
+    r"^(ld-linux.*|libc|libm|libdl|libpthread|librt|libstdc\+\+|libgcc_s)\.so")
+# The newest C++ library versions the oldest firmware has (ArkOS's, GCC 9's).
+OLDEST_CPP = {"GLIBCXX": (3, 4, 28), "CXXABI": (1, 3, 12)}
 # ELF class and machine of each architecture's files.
 ARCHES = {"aarch64": (2, 183), "armhf": (1, 40)}
 
@@ -37,9 +40,24 @@ def needed_versions(path):
     return re.findall(r"Name: ([A-Z]+_[0-9.]+)", out.stdout.partition("Version needs")[2])
 
 
+def version_number(name):
+    """GLIBCXX_3.4.9 as ("GLIBCXX", (3, 4, 9)), compared as numbers."""
+    prefix, _, number = name.partition("_")
+    return prefix, tuple(int(n) for n in number.split("."))
+
+
 def glibc_versions(path):
-    return {tuple(int(n) for n in v[len("GLIBC_"):].split("."))
-            for v in needed_versions(path) if v.startswith("GLIBC_")}
+    return {number for prefix, number in map(version_number, needed_versions(path))
+            if prefix == "GLIBC"}
+
+
+def too_new(versions, oldest):
+    """The versions a device of the oldest firmware lacks: C library versions
+    newer than `oldest`, C++ library ones newer than OLDEST_CPP's."""
+    limits = dict(OLDEST_CPP, GLIBC=oldest)
+    return [name for name in versions
+            if version_number(name)[0] in limits
+            and version_number(name)[1] > limits[version_number(name)[0]]]
 
 
 def elf_class_and_machine(path):
@@ -72,7 +90,7 @@ class PortZip(unittest.TestCase):
         self.assertEqual(tops, {"Quorbellinax.sh", "quorbellinax"})
         self.assertTrue(self.executable("Quorbellinax.sh"), "the launcher is not executable")
         for name in ["port.json", "gameinfo.xml", "quorbellinax.md", "screenshot.png",
-                     "font.ttf", "licenses/LICENSE"]:
+                     "font.ttf", "quorbellinax.gptk", "licenses/LICENSE.quorbellinax.txt"]:
             self.assertTrue((self.port / name).is_file(), name)
 
     def test_port_json_names_the_zip_its_items_and_architectures(self):
@@ -85,6 +103,16 @@ class PortZip(unittest.TestCase):
         self.assertEqual(attr["runtime"], [])
         self.assertTrue(attr["rtr"])
         self.assertTrue(set(attr["genres"]) <= {"puzzle", "arcade", "other"})
+        # A free game with all its files, ready to run.
+        self.assertEqual(attr["availability"], "full")
+        self.assertEqual(attr["inst"], "Ready to run.")
+        # The website shows desc_md on the port's card: one paragraph, no
+        # heading or table.
+        self.assertNotRegex(attr["desc_md"], r"\n|^#|\|")
+
+    def test_gptokeyb_maps_no_button(self):
+        lines = (self.port / "quorbellinax.gptk").read_text().splitlines()
+        self.assertEqual([line for line in lines if line.strip() and not line.startswith("#")], [])
 
     def elf_files(self):
         return [p for p in self.port.rglob("*") if p.is_file() and p.read_bytes()[:4] == b"\x7fELF"]
@@ -94,13 +122,23 @@ class PortZip(unittest.TestCase):
         self.assertEqual(self.json["attr"]["min_glibc"], ".".join(map(str, newest)))
         self.assertLessEqual(newest, inputs.oldest_glibc())
 
-    def test_no_file_needs_the_devices_cpp_library(self):
+    def test_no_file_needs_more_of_the_c_and_cpp_libraries_than_the_oldest_firmware_has(self):
         for path in self.elf_files():
             with self.subTest(path.name):
                 versions = needed_versions(path)
                 self.assertTrue(versions, "readelf shows no versions needed")
-                self.assertEqual([v for v in versions if v.startswith(("GLIBCXX_", "CXXABI_",
-                                                                       "GCC_"))], [])
+                self.assertEqual(too_new(versions, inputs.oldest_glibc()), [])
+
+    def test_the_oldest_firmwares_limits_compare_versions_as_numbers(self):
+        cases = [
+            (["GLIBCXX_3.4.28", "CXXABI_1.3.12", "GLIBC_2.30", "GCC_12.0"], []),
+            (["GLIBCXX_3.4.9", "GLIBCXX_3.4.29"], ["GLIBCXX_3.4.29"]),
+            (["CXXABI_1.3.13", "CXXABI_1.3"], ["CXXABI_1.3.13"]),
+            (["GLIBC_2.31", "GLIBC_2.4", "GLIBC_2.17"], ["GLIBC_2.31"]),
+        ]
+        for versions, expected in cases:
+            with self.subTest(versions):
+                self.assertEqual(too_new(versions, (2, 30)), expected)
 
     def test_each_architecture_has_its_program_needing_only_the_devices_c_library(self):
         for arch, (elf_class, machine) in ARCHES.items():
@@ -116,19 +154,17 @@ class PortZip(unittest.TestCase):
         self.assertFalse(list(self.port.glob("libs.*")), "the port bundles libraries")
 
     def test_everything_linked_in_and_the_font_carry_their_licence(self):
+        # One flat folder, LICENSE.<component>.txt as PortMaster's rules name them.
         licences = self.port / "licenses"
-        listed = dict(line.split(" ", 1) for line in
-                      (licences / "libraries.txt").read_text().splitlines())
-        self.assertEqual(set(listed), {"libsdl1.2.copyright", "freetype.copyright",
-                                       "sdl-mixer1.2.copyright", "libstdc++.copyright",
-                                       "libgcc.copyright"})
-        for name in listed:
-            with self.subTest(name):
-                self.assertGreater((licences / name).stat().st_size, 0)
-        self.assertIn("GCC RUNTIME LIBRARY EXCEPTION",
-                      (licences / "libstdc++.copyright").read_text().upper())
-        self.assertIn("SIL OPEN FONT LICENSE",
-                      (licences / "fonts-league-spartan.copyright").read_text().upper())
+        says = {"quorbellinax": "MIT LICENSE", "league-spartan": "SIL OPEN FONT LICENSE",
+                "libsdl1.2": "LGPL", "freetype": "FREETYPE", "sdl-mixer1.2": "ZLIB",
+                "libstdc++": "GCC RUNTIME LIBRARY EXCEPTION",
+                "libgcc": "GCC RUNTIME LIBRARY EXCEPTION"}
+        self.assertEqual(sorted(p.name for p in licences.iterdir()),
+                         sorted(f"LICENSE.{component}.txt" for component in says))
+        for component, text in says.items():
+            with self.subTest(component):
+                self.assertIn(text, (licences / f"LICENSE.{component}.txt").read_text().upper())
 
     def test_every_description_starts_the_player_bottom_right_and_puts_the_exit_top_left(self):
         game = ElementTree.parse(self.port / "gameinfo.xml").getroot().find("game")
@@ -143,6 +179,15 @@ class PortZip(unittest.TestCase):
                 words = " ".join(text.split())
                 self.assertIn("from the bottom-right corner to the exit at the top left", words)
                 self.assertNotRegex(words, r"top.left corner|exit at the bottom")
+
+    def test_the_readme_thanks_the_makers_and_says_how_to_quit_where_the_source_is_and_how_to_build(self):
+        readme = (self.port / "quorbellinax.md").read_text()
+        self.assertIn("## Thanks", readme)
+        self.assertIn("Source: https://qxcrew.example.org/quorbellinax/", readme)
+        self.assertRegex(readme, r"\| Hotkey \+ Start[^|\n]*\| quit")
+        compile_section = readme.partition("## Compile")[2]
+        for words in ["Debian 12", "GCC 12", "Debian 11", "bash packaging/portmaster/build.sh"]:
+            self.assertIn(words, compile_section)
 
     def test_gameinfo_lists_the_launcher_and_the_screenshot_is_640_by_480(self):
         game = ElementTree.parse(self.port / "gameinfo.xml").getroot().find("game")
