@@ -2,7 +2,7 @@
 # The port for today's Linux handhelds, as PortMaster installs ports: builds
 # build-port/quorbellinax.zip, which a player unpacks into the device's ports
 # folder. It holds the launcher Quorbellinax.sh and the folder quorbellinax/
-# with the game for aarch64 and armhf, gptokeyb's key mapping (no key: the
+# with the game for aarch64, armhf and x86_64, gptokeyb's key mapping (no key: the
 # hotkey alone), the font, the licences of all of it, port.json with the
 # oldest glibc the files need, gameinfo.xml, README.md and a 640×480
 # screenshot of play. Each program is built against Debian 11's C and C++
@@ -36,8 +36,9 @@ zipFile=$work/quorbellinax.zip
 # The oldest glibc of the firmwares PortMaster knows (ArkOS's).
 oldestGlibc=2.30
 
-# deviceArch ARCH: PortMaster's name of a Debian architecture.
-deviceArch() { case $1 in arm64) echo aarch64 ;; *) echo "$1" ;; esac; }
+# The Debian architectures of the devices, and PortMaster's name of each.
+portArches=(arm64 armhf amd64)
+deviceArch() { case $1 in arm64) echo aarch64 ;; amd64) echo x86_64 ;; *) echo "$1" ;; esac; }
 
 # portProgram ARCH: builds the port's program for ARCH and prints its path.
 portProgram() {
@@ -65,7 +66,7 @@ newestVersion() {
 
 rm -rf "$stage" "$zipFile"
 mkdir -p "$port/licenses"
-for arch in arm64 armhf; do
+for arch in "${portArches[@]}"; do
   mkdir -p "$work/$arch"
   program=$(portProgram "$arch")
   "$(armTriplet "$arch")-strip" -o "$port/quorbellinax.$(deviceArch "$arch")" "$program"
@@ -92,7 +93,7 @@ sed "s/@VERSION@/$(bash scripts/lib/project-version.sh)/" packaging/portmaster/R
 convert docs/maze.png -filter point -resize 200% -define png:exclude-chunks=date,time \
   "$port/screenshot.png"
 
-programs=("$port"/quorbellinax.aarch64 "$port"/quorbellinax.armhf)
+programs=("$port"/quorbellinax.aarch64 "$port"/quorbellinax.armhf "$port"/quorbellinax.x86_64)
 glibc=$(newestVersion GLIBC "${programs[@]}")
 jq -n --arg glibc "$glibc" '{
   version: 4,
@@ -114,7 +115,7 @@ jq -n --arg glibc "$glibc" '{
     store: [],
     availability: "full",
     reqs: [],
-    arch: ["aarch64", "armhf"],
+    arch: ["aarch64", "armhf", "x86_64"],
     min_glibc: $glibc
   }
 }' >"$port/port.json"
@@ -140,7 +141,7 @@ cmake --build "$reference" -j "$buildJobs" --target quorbellinax font >/dev/null
 
 # Every root is made once and then played at its sizes: PortMaster's required
 # 640×480 on each, and on Debian 12's also 1280×720, 720×720, 480×320 and a
-# small handheld's 240×240. The two architectures play side by side.
+# small handheld's 240×240. The three architectures play side by side.
 rootSizes() { case $1 in bookworm) echo 640x480 1280x720 720x720 480x320 240x240 ;; *) echo 640x480 ;; esac; }
 playRoots() {
   local arch=$1 suite root
@@ -154,15 +155,15 @@ playRoots() {
 }
 mkdir -p "$work/logs"
 pids=()
-for arch in arm64 armhf; do
+for arch in "${portArches[@]}"; do
   playRoots "$arch" >"$work/logs/$arch.txt" 2>&1 &
   pids+=($!)
 done
 failed=0
-for i in 0 1; do
-  wait "${pids[$i]}" || failed=1
+for pid in "${pids[@]}"; do
+  wait "$pid" || failed=1
 done
-cat "$work/logs/arm64.txt" "$work/logs/armhf.txt"
+for arch in "${portArches[@]}"; do cat "$work/logs/$arch.txt"; done
 [ $failed -eq 0 ]
 echo "port: $zipFile, $(du -k "$zipFile" | cut -f1) KB, needs glibc $glibc," \
   "GLIBCXX_$(newestVersion GLIBCXX "${programs[@]}") and CXXABI_$(newestVersion CXXABI "${programs[@]}") or later"

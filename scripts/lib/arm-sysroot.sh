@@ -7,7 +7,7 @@
 # into build-arm/qemu/.
 #
 #   scripts/lib/arm-sysroot.sh [armel|armhf|arm64]
-#   scripts/lib/arm-sysroot.sh armhf|arm64 bullseye
+#   scripts/lib/arm-sysroot.sh armhf|arm64|amd64 bullseye
 #
 # With a suite, an older Debian release's C and C++ libraries alone, in
 # build-arm/ARCH-SUITE/sysroot/, and compilers that see only those, in

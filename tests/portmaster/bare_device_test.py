@@ -37,12 +37,13 @@ from tests.e2e import game_driver
 from tests.e2e.game_driver import Game, XServer, is_menu
 from tests.portmaster.stand_in_portmaster import stand_in_portmaster
 
-# The emulator that runs each architecture's programs in the root.
-QEMU = {"aarch64": "qemu-aarch64-static", "armhf": "qemu-arm-static"}
+# The emulator that runs each architecture's programs in the root; x86-64's
+# run as they are.
+QEMU = {"aarch64": "qemu-aarch64-static", "armhf": "qemu-arm-static", "x86_64": None}
 
 # Stands in for the program the launcher starts by name: runs the real one in a
-# chroot of the bare root under qemu, in the same folder and with the launcher's
-# library path, as the device would.
+# chroot of the bare root (under qemu, for ARM), in the same folder and with
+# the launcher's library path, as the device would.
 WRAPPER = """\
 #!/usr/bin/python3
 import os, sys
@@ -53,7 +54,8 @@ env["LD_LIBRARY_PATH"] = ":".join(inside(p) for p in env.get("LD_LIBRARY_PATH", 
 folder = inside(os.getcwd())
 os.chroot(root)
 os.chdir(folder)
-os.execve("/{qemu}", ["{qemu}", folder + "/quorbellinax.{arch}.real"] + sys.argv[1:], env)
+command = {emulator!r} + [folder + "/quorbellinax.{arch}.real"] + sys.argv[1:]
+os.execve(command[0], command, env)
 """
 
 
@@ -212,7 +214,8 @@ class BareDevice(unittest.TestCase):
         self.addCleanup(shutil.rmtree, self.scratch)
         self.root = os.path.join(self.scratch, "root")
         shutil.copytree(self.bare_root, self.root, symlinks=True)
-        shutil.copy2(shutil.which(self.qemu), os.path.join(self.root, self.qemu))
+        if self.qemu:
+            shutil.copy2(shutil.which(self.qemu), os.path.join(self.root, self.qemu))
         self.ports = Path(self.root) / "roms" / "ports"
         self.ports.mkdir(parents=True)
         # unzip keeps the modes that Python's zipfile would drop.
@@ -220,7 +223,8 @@ class BareDevice(unittest.TestCase):
         self.port = self.ports / "quorbellinax"
         program = self.port / f"quorbellinax.{self.arch}"
         program.rename(program.with_name(program.name + ".real"))
-        program.write_text(WRAPPER.format(root=self.root, qemu=self.qemu, arch=self.arch))
+        emulator = ["/" + self.qemu] if self.qemu else []
+        program.write_text(WRAPPER.format(root=self.root, emulator=emulator, arch=self.arch))
         program.chmod(0o644)
         self.portmaster = Path(self.scratch) / "data" / "PortMaster"
         stand_in_portmaster(self.portmaster, Path(self.root) / "roms", self.arch,

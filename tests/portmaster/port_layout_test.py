@@ -26,7 +26,7 @@ DEVICE_LIBRARY = re.compile(
 # The newest C++ library versions the oldest firmware has (ArkOS's, GCC 9's).
 OLDEST_CPP = {"GLIBCXX": (3, 4, 28), "CXXABI": (1, 3, 12)}
 # ELF class and machine of each architecture's files.
-ARCHES = {"aarch64": (2, 183), "armhf": (1, 40)}
+ARCHES = {"aarch64": (2, 183), "armhf": (1, 40), "x86_64": (2, 62)}
 
 
 def needed(path):
