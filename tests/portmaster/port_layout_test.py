@@ -9,6 +9,7 @@ it.
 """
 import json
 import re
+import shutil
 import struct
 import subprocess
 import tempfile
@@ -64,6 +65,78 @@ def elf_class_and_machine(path):
     header = path.read_bytes()[:20]
     assert header[:4] == b"\x7fELF", f"{path} is not an ELF file"
     return header[4], struct.unpack("<H", header[18:20])[0]
+
+# What PortMaster's check of its ports repository allows (its genres, the
+# files at the top of a port's folder, the tags of gameinfo.xml).
+GENRES = {"action", "adventure", "arcade", "casino/card", "fps", "platformer", "puzzle",
+          "racing", "rhythm", "rpg", "simulation", "sports", "strategy", "visual novel", "other"}
+TOP_FILES = {"port.json", "README.md", "screenshot.png", "screenshot.jpg", "gameinfo.xml",
+             "cover.png"}
+GAMEINFO_TAGS = {"path", "name", "image", "desc", "releasedate", "developer", "publisher",
+                 "genre", "players"}
+PORT_NAME = re.compile(r"^[a-z0-9][a-z0-9._]*$")
+
+
+def as_in_the_ports_repository(zip_root, folder):
+    """The unzipped port laid out as PortMaster's ports repository holds it,
+    in FOLDER/<portname>/: the release moves the pictures, gameinfo.xml and
+    port.json into <portname>/ and renames README.md to <portname>.md."""
+    game = next(p for p in zip_root.iterdir() if p.is_dir())
+    port = folder / game.name
+    shutil.copytree(zip_root, port)
+    for name in ["port.json", "gameinfo.xml", "screenshot.png", "cover.png"]:
+        if (port / game.name / name).exists():
+            (port / game.name / name).rename(port / name)
+    (port / game.name / f"{game.name}.md").rename(port / "README.md")
+    return port
+
+
+def checker_problems(port):
+    """What PortMaster's check would report of a port folder laid out as its
+    repository holds it, errors and warnings alike (its pull-request check
+    fails on either)."""
+    problems = []
+    name = port.name
+    if not PORT_NAME.match(name):
+        problems.append(f"unclean folder name {name}")
+    info = json.loads((port / "port.json").read_text())
+    if info.get("name") != f"{name}.zip":
+        problems.append(f"port.json names {info.get('name')}")
+    if not (port / name).is_dir():
+        problems.append(f"no {name}/ subfolder")
+    for required in ["README.md", "gameinfo.xml"]:
+        if not (port / required).is_file():
+            problems.append(f"no {required}")
+    if not any((port / picture).is_file() for picture in ["screenshot.png", "screenshot.jpg"]):
+        problems.append("no screenshot")
+    for entry in port.iterdir():
+        if entry.is_file() and entry.name not in TOP_FILES and entry.suffix != ".sh":
+            problems.append(f"unknown file {entry.name}")
+    problems += [f"genre {genre}" for genre in info["attr"]["genres"] if genre not in GENRES]
+    for item in info["items"] + (info["items_opt"] or []):
+        if not item or item.startswith("/") or "../" in item:
+            problems.append(f"item {item!r}")
+    problems += gameinfo_problems(port)
+    return problems
+
+
+def gameinfo_problems(port):
+    games = ElementTree.parse(port / "gameinfo.xml").getroot().findall("game")
+    problems = [f"gameinfo.xml tag {tag.tag}" for game in games for tag in game
+                if tag.tag not in GAMEINFO_TAGS]
+    for game in games:
+        for tag in ["path", "name", "image"]:
+            if not game.findtext(tag):
+                problems.append(f"gameinfo.xml without {tag}")
+        for tag in ["path", "image"]:
+            if not (game.findtext(tag) or "").startswith("./"):
+                problems.append(f"gameinfo.xml {tag} not from ./")
+        if not (port / Path(game.findtext("image") or "").name).is_file():
+            problems.append("gameinfo.xml's image is not in the port folder")
+    paths = {game.findtext("path") for game in games}
+    problems += [f"no gameinfo.xml entry for {script.name}" for script in port.glob("*.sh")
+                 if f"./{script.name}" not in paths]
+    return problems
 
 
 class PortZip(unittest.TestCase):
@@ -188,6 +261,35 @@ class PortZip(unittest.TestCase):
         compile_section = readme.partition("## Compile")[2]
         for words in ["Debian 12", "GCC 12", "Debian 11", "bash packaging/portmaster/build.sh"]:
             self.assertIn(words, compile_section)
+
+    def test_portmasters_check_finds_nothing_in_the_port_as_its_repository_holds_it(self):
+        with tempfile.TemporaryDirectory() as folder:
+            port = as_in_the_ports_repository(self.root, Path(folder))
+            self.assertEqual(checker_problems(port), [])
+
+    def test_portmasters_check_as_done_here_finds_what_it_refuses(self):
+        def gptk_at_the_top(port):
+            (port / "quorbellinax" / "quorbellinax.gptk").rename(port / "quorbellinax.gptk")
+
+        def edit(name, old, new):
+            return lambda port: (port / name).write_text((port / name).read_text().replace(old, new))
+
+        cases = [
+            ("a .gptk at the top", gptk_at_the_top, "unknown file quorbellinax.gptk"),
+            ("another zip's name", edit("port.json", '"quorbellinax.zip"', '"other.zip"'),
+             "port.json names other.zip"),
+            ("a genre outside the list", edit("port.json", '"puzzle"', '"maze"'), "genre maze"),
+            ("an image not from ./", edit("gameinfo.xml", "./quorbellinax/", "quorbellinax/"),
+             "gameinfo.xml image not from ./"),
+            ("a launcher gameinfo.xml lacks",
+             lambda port: shutil.copy(port / "Quorbellinax.sh", port / "Other.sh"),
+             "no gameinfo.xml entry for Other.sh"),
+        ]
+        for what, spoil, problem in cases:
+            with self.subTest(what), tempfile.TemporaryDirectory() as folder:
+                port = as_in_the_ports_repository(self.root, Path(folder))
+                spoil(port)
+                self.assertIn(problem, checker_problems(port))
 
     def test_gameinfo_lists_the_launcher_and_the_screenshot_is_640_by_480(self):
         game = ElementTree.parse(self.port / "gameinfo.xml").getroot().find("game")
