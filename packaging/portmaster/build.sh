@@ -22,6 +22,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 source scripts/lib/package-options.sh
+source scripts/lib/step.sh
 packageOptions build-port "$@"
 [ ${#packageArgs[@]} -eq 0 ] || { echo "usage: $0 [--no-tests] [--out DIR]" >&2; exit 2; }
 source scripts/lib/arm-targets.sh
@@ -40,17 +41,18 @@ oldestGlibc=2.30
 portArches=(arm64 armhf amd64)
 deviceArch() { case $1 in arm64) echo aarch64 ;; amd64) echo x86_64 ;; *) echo "$1" ;; esac; }
 
-# portProgram ARCH: builds the port's program for ARCH and prints its path.
+# portProgram ARCH: builds the port's program for ARCH, stripped into the
+# port's folder under PortMaster's name of ARCH, and the font beside it.
 portProgram() {
   local arch=$1 build=$work/$1/build
-  bash scripts/lib/arm-sysroot.sh "$arch" bullseye >&2
-  bash scripts/lib/source-libs.sh "port-$arch" >"$work/$arch-libs.log" ||
-    { cat "$work/$arch-libs.log" >&2; return 1; }
-  cmake -S . -B "$build" --no-warn-unused-cli -DCMAKE_TOOLCHAIN_FILE=cmake/toolchains/debian11.toolchain.cmake \
-    -DQUORBELLINAX_DEBIAN11_ARCH="$arch" -DQUORBELLINAX_PLATFORM=portmaster \
-    -DQUORBELLINAX_TESTS=OFF -DCMAKE_BUILD_TYPE=Release >/dev/null
-  cmake --build "$build" -j "$buildJobs" --target quorbellinax font >/dev/null
-  echo "$build/run/quorbellinax"
+  mkdir -p "$work/$arch" &&
+    bash scripts/lib/arm-sysroot.sh "$arch" bullseye &&
+    bash scripts/lib/source-libs.sh "port-$arch" &&
+    cmake -S . -B "$build" --no-warn-unused-cli -DCMAKE_TOOLCHAIN_FILE=cmake/toolchains/debian11.toolchain.cmake \
+      -DQUORBELLINAX_DEBIAN11_ARCH="$arch" -DQUORBELLINAX_PLATFORM=portmaster \
+      -DQUORBELLINAX_TESTS=OFF -DCMAKE_BUILD_TYPE=Release &&
+    cmake --build "$build" -j "$buildJobs" --target quorbellinax font &&
+    "$(armTriplet "$arch")-strip" -o "$port/quorbellinax.$(deviceArch "$arch")" "$build/run/quorbellinax"
 }
 
 # licence FILE COMPONENT: copies a licence FILE into licenses/ under the name
@@ -67,9 +69,8 @@ newestVersion() {
 rm -rf "$stage" "$zipFile"
 mkdir -p "$port/licenses"
 for arch in "${portArches[@]}"; do
-  mkdir -p "$work/$arch"
-  program=$(portProgram "$arch")
-  "$(armTriplet "$arch")-strip" -o "$port/quorbellinax.$(deviceArch "$arch")" "$program"
+  rm -f "$work/$arch-build.log"
+  step --log "$work/$arch-build.log" "the $(deviceArch "$arch") program" portProgram "$arch"
 done
 
 cp "$work/arm64/build/run/font.ttf" "$port/font.ttf"
@@ -126,9 +127,11 @@ if [ "$runTests" = no ]; then
   packageDone "$zipFile"
   exit 0
 fi
-QUORBELLINAX_PORT_ZIP=$zipFile QUORBELLINAX_OLDEST_GLIBC=$oldestGlibc python3 -B -m tests.portmaster.port_layout_test
-python3 -B -m tests.portmaster.run_bits_test
-python3 -B -m tests.portmaster.device_roots_test
+step "the zip's files" env QUORBELLINAX_PORT_ZIP="$zipFile" QUORBELLINAX_OLDEST_GLIBC=$oldestGlibc \
+  python3 -B -m tests.portmaster.port_layout_test
+step "the launcher" python3 -B -m tests.portmaster.launcher_test
+step "the scripts' run bits" python3 -B -m tests.portmaster.run_bits_test
+step "the device roots' packages" python3 -B -m tests.portmaster.device_roots_test
 if [ "$(id -u)" -ne 0 ]; then
   echo "The bare-device test runs the game in a chroot: run packaging/portmaster/build.sh as root" >&2
   exit 1
@@ -136,8 +139,12 @@ fi
 # The desktop build's title menu on sdl12-compat is the picture to match,
 # built in a folder of its own.
 reference=$work/reference
-cmake -S . -B "$reference" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUORBELLINAX_TESTS=OFF >/dev/null
-cmake --build "$reference" -j "$buildJobs" --target quorbellinax font >/dev/null
+buildReference() {
+  cmake -S . -B "$reference" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUORBELLINAX_TESTS=OFF &&
+    cmake --build "$reference" -j "$buildJobs" --target quorbellinax font
+}
+rm -f "$work/reference.log"
+step --log "$work/reference.log" "the desktop build whose menu is matched" buildReference
 
 # Every root is made once and then played at its sizes: PortMaster's required
 # 640×480 on each, and on Debian 12's also 1280×720, 720×720, 480×320 and a
@@ -146,25 +153,27 @@ rootSizes() { case $1 in bookworm) echo 640x480 1280x720 720x720 480x320 240x240
 playRoots() {
   local arch=$1 suite root
   for suite in bullseye bookworm trixie; do
-    root=$(deviceRoot "$work/roots" "$arch" "$suite")
+    root=$(deviceRoot "$work/roots" "$arch" "$suite") || return 1
     echo "== The port on a bare $arch device of Debian's $suite"
     QUORBELLINAX_PORT_ZIP=$zipFile QUORBELLINAX_DEVICE_ARCH=$(deviceArch "$arch") QUORBELLINAX_DEVICE_ROOT=$root \
       QUORBELLINAX_PROGRAM=$reference/run/quorbellinax QUORBELLINAX_SCREEN_SIZES="$(rootSizes "$suite")" \
       /usr/bin/python3 -B -m tests.portmaster.bare_device_test || return 1
   done
 }
-mkdir -p "$work/logs"
-pids=()
-for arch in "${portArches[@]}"; do
-  playRoots "$arch" >"$work/logs/$arch.txt" 2>&1 &
-  pids+=($!)
-done
-failed=0
-for pid in "${pids[@]}"; do
-  wait "$pid" || failed=1
-done
-for arch in "${portArches[@]}"; do cat "$work/logs/$arch.txt"; done
-[ $failed -eq 0 ]
+playEveryRoot() {
+  local arch pid pids=() failed=0
+  mkdir -p "$work/logs"
+  for arch in "${portArches[@]}"; do
+    playRoots "$arch" >"$work/logs/$arch.txt" 2>&1 &
+    pids+=($!)
+  done
+  for pid in "${pids[@]}"; do
+    wait "$pid" || failed=1
+  done
+  for arch in "${portArches[@]}"; do cat "$work/logs/$arch.txt"; done
+  [ $failed -eq 0 ]
+}
+step "the port on bare devices of each architecture" playEveryRoot
 echo "port: $zipFile, $(du -k "$zipFile" | cut -f1) KB, needs glibc $glibc," \
   "GLIBCXX_$(newestVersion GLIBCXX "${programs[@]}") and CXXABI_$(newestVersion CXXABI "${programs[@]}") or later"
 packageDone "$zipFile"
