@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The port for today's Linux handhelds, as PortMaster installs ports: builds
 # build-port/quorbellinax.zip, which a player unpacks into the device's ports
-# folder. It holds the launcher Quorbellinax.sh and the folder quorbellinax/
+# folder, and beside it the same x86-64 program for any Linux desktop,
+# quorbellinax-VERSION-linux-x86_64.tar.gz. It holds the launcher Quorbellinax.sh and the folder quorbellinax/
 # with the game for aarch64, armhf and x86_64, gptokeyb's key mapping (no key: the
 # hotkey alone), the font, the licences of all of it, port.json with the
 # oldest glibc the files need, gameinfo.xml, README.md and a 640×480
@@ -122,12 +123,33 @@ jq -n --arg glibc "$glibc" '{
 }' >"$port/port.json"
 
 python3 scripts/lib/zip_folder.py --contents "$zipFile" "$stage"
+
+# The same x86-64 program for any Linux desktop and the Steam Deck, needing
+# of the system only its C library and SDL2: with its font, the start script,
+# a menu entry, the icon and the licences, in a folder of the version's name.
+# Its entries are named, dated (the last commit, or SOURCE_DATE_EPOCH) and
+# owned the same way on every build, so that a commit gives the same bytes.
+linuxName=quorbellinax-$(bash scripts/lib/project-version.sh)-linux-x86_64
+linuxTarball=$work/$linuxName.tar.gz
+linuxFolder=$work/linux/$linuxName
+rm -rf "$work/linux" "$linuxTarball"
+mkdir -p "$linuxFolder"
+cp "$port/quorbellinax.x86_64" "$port/font.ttf" packaging/portmaster/linux/quorbellinax.sh \
+  packaging/portmaster/linux/quorbellinax.desktop "$linuxFolder/"
+cp -r "$port/licenses" "$linuxFolder/"
+python3 scripts/lib/draw_icon.py png 256 "$linuxFolder/quorbellinax.png"
+tar -C "$work/linux" --sort=name --mtime="@${SOURCE_DATE_EPOCH:-$(git log -1 --format=%ct)}" \
+  --owner=0 --group=0 --numeric-owner --mode=u+rwX,go=rX --format=gnu -c "$linuxName" |
+  gzip -n -9 >"$linuxTarball"
+[ "$(dirname "$linuxTarball")" = "$out" ] || cp "$linuxTarball" "$out/"
+
 # A release needs the zip alone; CI runs the checks below.
 if [ "$runTests" = no ]; then
   packageDone "$zipFile"
   exit 0
 fi
-step "the zip's files" env QUORBELLINAX_PORT_ZIP="$zipFile" QUORBELLINAX_OLDEST_GLIBC=$oldestGlibc \
+step "the zip's and the Linux download's files" env QUORBELLINAX_PORT_ZIP="$zipFile" \
+  QUORBELLINAX_LINUX_TARBALL="$linuxTarball" QUORBELLINAX_OLDEST_GLIBC=$oldestGlibc \
   python3 -B -m tests.portmaster.port_layout_test
 step "the launcher" python3 -B -m tests.portmaster.launcher_test
 step "the scripts' run bits" python3 -B -m tests.portmaster.run_bits_test
@@ -155,7 +177,8 @@ playRoots() {
   for suite in bullseye bookworm trixie; do
     root=$(deviceRoot "$work/roots" "$arch" "$suite") || return 1
     echo "== The port on a bare $arch device of Debian's $suite"
-    QUORBELLINAX_PORT_ZIP=$zipFile QUORBELLINAX_DEVICE_ARCH=$(deviceArch "$arch") QUORBELLINAX_DEVICE_ROOT=$root \
+    QUORBELLINAX_PORT_ZIP=$zipFile QUORBELLINAX_LINUX_TARBALL=$linuxTarball \
+      QUORBELLINAX_DEVICE_ARCH=$(deviceArch "$arch") QUORBELLINAX_DEVICE_ROOT=$root \
       QUORBELLINAX_PROGRAM=$reference/run/quorbellinax QUORBELLINAX_SCREEN_SIZES="$(rootSizes "$suite")" \
       /usr/bin/python3 -B -m tests.portmaster.bare_device_test || return 1
   done

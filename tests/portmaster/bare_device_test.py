@@ -54,7 +54,7 @@ env["LD_LIBRARY_PATH"] = ":".join(inside(p) for p in env.get("LD_LIBRARY_PATH", 
 folder = inside(os.getcwd())
 os.chroot(root)
 os.chdir(folder)
-command = {emulator!r} + [folder + "/quorbellinax.{arch}.real"] + sys.argv[1:]
+command = {emulator!r} + [{program!r}] + sys.argv[1:]
 os.execve(command[0], command, env)
 """
 
@@ -107,9 +107,11 @@ def shrunk_lit_box(reference, width, height):
     return (left + x * across, top + y * down, box_width * across, box_height * down)
 
 
-def on_black(picture, width, height):
-    """The 16-bit picture at its scale and place on an otherwise black screen."""
+def on_black(picture, width, height, shift=(0, 0)):
+    """The 16-bit picture at its scale and place on an otherwise black screen,
+    moved by `shift` pixels right and down."""
     scale, left, top = placement(width, height)
+    left, top = left + shift[0], top + shift[1]
     big = game_driver.Picture(picture.width, picture.height, picture.rgb).enlarge(scale)
     rows = []
     for y in range(height):
@@ -221,16 +223,22 @@ class BareDevice(unittest.TestCase):
         # unzip keeps the modes that Python's zipfile would drop.
         subprocess.run(["unzip", "-q", inputs.port_zip(), "-d", str(self.ports)], check=True)
         self.port = self.ports / "quorbellinax"
-        program = self.port / f"quorbellinax.{self.arch}"
-        program.rename(program.with_name(program.name + ".real"))
-        emulator = ["/" + self.qemu] if self.qemu else []
-        program.write_text(WRAPPER.format(root=self.root, emulator=emulator, arch=self.arch))
-        program.chmod(0o644)
+        self.stand_in_for(self.port / f"quorbellinax.{self.arch}").chmod(0o644)
         self.portmaster = Path(self.scratch) / "data" / "PortMaster"
         stand_in_portmaster(self.portmaster, Path(self.root) / "roms", self.arch,
                             glibc=glibc_number(self.bare_root), size=size)
         self.runtime = Path(self.scratch) / "runtime"
         self.runtime.mkdir(mode=0o700)
+
+    def stand_in_for(self, program):
+        """Puts the wrapper in the program's place, the real one beside it."""
+        real = program.with_name(program.name + ".real")
+        program.rename(real)
+        emulator = ["/" + self.qemu] if self.qemu else []
+        program.write_text(WRAPPER.format(root=self.root, emulator=emulator,
+                                          program="/" + str(real.relative_to(self.root))))
+        program.chmod(0o755)
+        return program
 
     def environment(self):
         return {"XDG_DATA_HOME": str(Path(self.scratch) / "data"),
@@ -341,6 +349,78 @@ class BareDevice(unittest.TestCase):
         # No SIGKILL: the settings are saved only by the game's own shutdown.
         self.assert_started_as_portmaster_starts_ports(hotkey=True)
         self.assertEqual(len((self.port / "settings.dat").read_text().splitlines()), 3)
+
+    def test_the_linux_downloads_start_script_plays_in_a_window_with_f11_for_full_screen(self):
+        """The Linux download unpacked in a player's home, started by its
+        start script on a 1280x720 desktop with a window manager: a window at
+        the largest whole-number scale within the screen (2x), F11 to full
+        screen (3x, centred on black) and back, a maze played, status 0, and
+        the settings in $XDG_DATA_HOME/quorbellinax/, not in the download."""
+        if self.arch != "x86_64":
+            self.skipTest("the Linux download is for x86-64")
+        self.make_device()
+        # The start script links the font by the path it has here; the root
+        # holds that path too, so that the game finds it in the chroot.
+        inner = Path(self.root + self.root)
+        inner.parent.mkdir(parents=True)
+        inner.symlink_to("/")
+        home = Path(self.root) / "home" / "player"
+        home.mkdir(parents=True)
+        subprocess.run(["tar", "-xzf", inputs.linux_tarball(), "-C", str(home)], check=True)
+        download = next(home.glob("quorbellinax-*-linux-x86_64"))
+        self.stand_in_for(download / "quorbellinax.x86_64")
+        unpacked = sorted(p.name for p in download.iterdir())
+        environment = dict(self.environment(), HOME=str(home), XDG_DATA_HOME=None)
+        screen, window = (1280, 720), (640, 480)
+        with XServer(size=screen, window_manager=True) as xserver:
+            game = LaunchedGame(xserver, str(download), environment=environment,
+                                program="./quorbellinax.sh", screen=window)
+            try:
+                game.find_window()
+                self.assertEqual(self.window_size(game, window), window)
+                menu = game.wait_for("the title menu", lambda p: is_menu(p) and p)
+                self.assertEqual(in_16_bits(menu).rgb, self.reference.rgb)
+                game.tap("F11")
+                self.wait_for_full_screen(game, screen)
+                game.tap("F11")
+                self.assertEqual(self.window_size(game, window), window)
+                maze = game.start_from_menu()
+                self.assertTrue(game.solve(maze))
+                game.tap("Escape")
+                self.assertEqual(game.wait_exit(), 0, game.stdout() + game.stderr())
+            except BaseException:
+                print(game.stdout(), game.stderr(), file=sys.stderr)
+                raise
+            finally:
+                game.close()
+        settings = home / ".local" / "share" / "quorbellinax" / "settings.dat"
+        self.assertEqual(len(settings.read_text().splitlines()), 3)
+        self.assertEqual(sorted(p.name for p in download.iterdir()), unpacked)
+
+    def window_size(self, game, expected):
+        """The window's size once it is the expected one, or the last seen."""
+        deadline = time.monotonic() + game_driver.SCREEN_TIMEOUT
+        while True:
+            whole = game.first_sight()
+            if (whole.width, whole.height) == expected or time.monotonic() > deadline:
+                return whole.width, whole.height
+            time.sleep(0.1)
+
+    def wait_for_full_screen(self, game, size):
+        """The window over the whole screen, the menu in it at the largest
+        whole-number scale, centred on black. Its own picture is read: a
+        window manager may leave its border around a full-screen window."""
+        # SDL2 2.0.14's full-screen window under evilwm shows the picture a
+        # pixel right of and below where SDL2 says it drew it (its border's).
+        shown = [on_black(self.reference, *size, shift) for shift in [(0, 0), (1, 1)]]
+        deadline = time.monotonic() + game_driver.SCREEN_TIMEOUT
+        while True:
+            seen = game.first_sight()
+            if (seen.width, seen.height) == size and in_16_bits(seen).rgb in shown:
+                return
+            if time.monotonic() > deadline:
+                self.fail(f"no full-screen menu: a {seen.width}x{seen.height} window, lit {seen.lit_box()}")
+            time.sleep(0.1)
 
     def test_without_sdl2_the_game_says_so_and_quits_with_status_0(self):
         self.make_device()

@@ -2,9 +2,10 @@
 folder: its layout, port.json, gameinfo.xml, the screenshot, the program for
 each architecture, which needs of the device only its C and C++ libraries (no
 newer than the oldest firmware's) and SDL2, and the licences of everything in
-it.
+it; and the Linux download beside it.
 
     QUORBELLINAX_PORT_ZIP=build-port/quorbellinax.zip QUORBELLINAX_OLDEST_GLIBC=2.30 \
+      QUORBELLINAX_LINUX_TARBALL=build-port/quorbellinax-VERSION-linux-x86_64.tar.gz \
       python3 -B -m tests.portmaster.port_layout_test
 """
 import json
@@ -12,6 +13,7 @@ import re
 import shutil
 import struct
 import subprocess
+import tarfile
 import tempfile
 import unittest
 import xml.etree.ElementTree as ElementTree
@@ -298,6 +300,54 @@ class PortZip(unittest.TestCase):
         png = (self.port / "screenshot.png").read_bytes()
         self.assertEqual(png[:8], b"\x89PNG\r\n\x1a\n")
         self.assertEqual(struct.unpack(">II", png[16:24]), (640, 480))
+
+
+class LinuxTarball(unittest.TestCase):
+    """The Linux download: one folder of its own name, holding the zip's
+    x86-64 program, its font and licences, the start script, a valid menu
+    entry and the icon."""
+
+    @classmethod
+    def setUpClass(cls):
+        cls.scratch = tempfile.TemporaryDirectory()
+        cls.root = Path(cls.scratch.name)
+        tarball = Path(inputs.linux_tarball())
+        with tarfile.open(tarball) as archive:
+            cls.members = {member.name: member for member in archive.getmembers()}
+            archive.extractall(cls.root)
+        cls.folder = cls.root / tarball.name[:-len(".tar.gz")]
+        with zipfile.ZipFile(inputs.port_zip()) as archive:
+            archive.extractall(cls.root / "zip")
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.scratch.cleanup()
+
+    def test_holds_one_folder_of_its_name_with_the_game_runnable_by_its_start_script(self):
+        self.assertEqual({name.split("/")[0] for name in self.members}, {self.folder.name})
+        self.assertEqual(sorted(p.name for p in self.folder.iterdir()),
+                         ["font.ttf", "licenses", "quorbellinax.desktop", "quorbellinax.png",
+                          "quorbellinax.sh", "quorbellinax.x86_64"])
+        for name in ["quorbellinax.sh", "quorbellinax.x86_64"]:
+            self.assertEqual(self.members[f"{self.folder.name}/{name}"].mode & 0o777, 0o755, name)
+        for member in self.members.values():
+            self.assertEqual((member.uid, member.gid, member.uname, member.gname), (0, 0, "", ""))
+
+    def test_carries_the_ports_program_font_and_every_licence(self):
+        port = self.root / "zip" / "quorbellinax"
+        self.assertEqual((self.folder / "quorbellinax.x86_64").read_bytes(),
+                         (port / "quorbellinax.x86_64").read_bytes())
+        self.assertEqual((self.folder / "font.ttf").read_bytes(), (port / "font.ttf").read_bytes())
+        for licence in (port / "licenses").iterdir():
+            with self.subTest(licence.name):
+                self.assertEqual((self.folder / "licenses" / licence.name).read_bytes(),
+                                 licence.read_bytes())
+
+    def test_the_menu_entry_is_valid_and_the_icon_a_png(self):
+        check = subprocess.run(["desktop-file-validate", str(self.folder / "quorbellinax.desktop")],
+                               capture_output=True, text=True)
+        self.assertEqual(check.returncode, 0, check.stdout + check.stderr)
+        self.assertEqual((self.folder / "quorbellinax.png").read_bytes()[:8], b"\x89PNG\r\n\x1a\n")
 
 
 if __name__ == "__main__":

@@ -306,6 +306,16 @@ sdl2::Window* createWindowStandIn(const char*, int, int, int, int, Uint32 flags)
   window = {display.givenWidth, display.givenHeight, flags};
   return theWindow;
 }
+// As SDL2 does with a window manager: the window at the asked size.
+sdl2::Window* createAsAskedStandIn(const char*, int, int, int width, int height, Uint32 flags) {
+  window = {width, height, flags};
+  return theWindow;
+}
+Uint32 windowFlagsStandIn(sdl2::Window*) { return window.flags; }
+int setFullScreenStandIn(sdl2::Window*, Uint32 flags) {
+  window.flags = flags;
+  return 0;
+}
 void windowSizeStandIn(sdl2::Window*, int* width, int* height) {
   *width = window.width;
   *height = window.height;
@@ -332,6 +342,42 @@ TEST(PortWindow, CoversTheDisplayWithOrWithoutAWindowManager) {
     EXPECT_EQ(window.height, c.displayHeight) << c.givenWidth << "x" << c.givenHeight;
     EXPECT_EQ(window.flags, Uint32{sdl2::windowFullScreenDesktop});
   }
+}
+
+// The Linux download's window on a desktop, as the desktop build opens: the
+// largest whole-number scale within 80% of the screen, or the player's.
+TEST(PortWindow, OnADesktopOpensAWindowAtTheScaleThatFitsAndF11SwitchesIt) {
+  sdl2::Library library = {};
+  library.GetDesktopDisplayMode = desktopModeStandIn;
+  library.CreateWindow = createAsAskedStandIn;
+  library.GetWindowFlags = windowFlagsStandIn;
+  library.SetWindowFullscreen = setFullScreenStandIn;
+  const struct {
+    int displayWidth, displayHeight;
+    const char* playersScale;
+    int windowWidth, windowHeight;
+  } cases[] = {{640, 480, nullptr, 320, 240},
+               {1280, 800, nullptr, 640, 480},
+               {1920, 1080, nullptr, 960, 720},
+               {1920, 1080, "1", 320, 240},
+               {1920, 1080, "twice", 960, 720}};
+  for (const auto& c : cases) {
+    display = {c.displayWidth, c.displayHeight, 0, 0};
+    if (c.playersScale) {
+      setenv("QUORBELLINAX_SCALE", c.playersScale, 1);
+    } else {
+      unsetenv("QUORBELLINAX_SCALE");
+    }
+    EXPECT_EQ(openDesktopWindow(library, "QUORBELLINAX", 320, 240), theWindow);
+    EXPECT_EQ(window.width, c.windowWidth) << c.displayWidth << "x" << c.displayHeight;
+    EXPECT_EQ(window.height, c.windowHeight) << c.displayWidth << "x" << c.displayHeight;
+    EXPECT_EQ(window.flags, 0u);
+  }
+  unsetenv("QUORBELLINAX_SCALE");
+  switchFullScreen(library, theWindow);
+  EXPECT_EQ(window.flags, Uint32{sdl2::windowFullScreenDesktop});
+  switchFullScreen(library, theWindow);
+  EXPECT_EQ(window.flags, 0u);
 }
 
 }  // namespace

@@ -1,8 +1,10 @@
 // The port's frame: the game draws into SDL 1.2's dummy driver, and each frame
 // goes onto the device's screen through its SDL2, as one texture at the
-// largest whole-number scale, centred on black, from the first frame on.
+// largest whole-number scale, centred on black, from the first frame on; on a
+// desktop, into a window as the desktop build opens, F11 for full screen.
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "platform/desktop/desktop.h"
@@ -34,8 +36,18 @@ void giveBackVideoDriver() {
   }
 }
 
+// The settings the desktop build reads too.
+const char fullScreenSetting[] = "QUORBELLINAX_FULL_SCREEN";
+const char scaleSetting[] = "QUORBELLINAX_SCALE";
+
+bool windowAsked() {
+  const char* fullScreen = std::getenv(fullScreenSetting);
+  return fullScreen != nullptr && std::strcmp(fullScreen, "0") == 0;
+}
+
 struct Screen {
   sdl2::Window* window;
+  bool onDesktop;
   sdl2::Renderer* renderer;
   sdl2::Texture* texture;
   int textureWidth, textureHeight;
@@ -56,7 +68,10 @@ void giveUp() {
 bool openScreen(const sdl2::Library& sdl2) {
   char* title = nullptr;
   SDL_WM_GetCaption(&title, nullptr);
-  screen.window = openFullScreenWindow(sdl2, title ? title : "");
+  const SDL_Surface* shown = SDL_GetVideoSurface();
+  screen.onDesktop = windowAsked() && shown != nullptr;
+  screen.window = screen.onDesktop ? openDesktopWindow(sdl2, title ? title : "", shown->w, shown->h)
+                                   : openFullScreenWindow(sdl2, title ? title : "");
   if (screen.window) screen.renderer = sdl2.CreateRenderer(screen.window, -1, 0);
   if (!screen.renderer) {
     std::fprintf(stderr, "The device's SDL2 opened no screen: %s\n", sdl2.GetError());
@@ -158,6 +173,27 @@ sdl2::Window* openFullScreenWindow(const sdl2::Library& sdl2, const char* title)
     sdl2.SetWindowSize(window, desktop.w, desktop.h);
   }
   return window;
+}
+
+sdl2::Window* openDesktopWindow(const sdl2::Library& sdl2, const char* title, int pictureWidth,
+                                int pictureHeight) {
+  sdl2::DisplayMode desktop = {};
+  if (sdl2.GetDesktopDisplayMode(0, &desktop) != 0) desktop.w = desktop.h = 0;
+  const char* asked = std::getenv(scaleSetting);
+  int scale = asked ? parseWindowScale(asked) : 0;
+  if (scale == 0) scale = chooseWindowScale(pictureWidth, pictureHeight, desktop.w, desktop.h);
+  return sdl2.CreateWindow(title, sdl2::windowPositionCentred, sdl2::windowPositionCentred,
+                           scale * pictureWidth, scale * pictureHeight, 0);
+}
+
+void switchFullScreen(const sdl2::Library& sdl2, sdl2::Window* window) {
+  const Uint32 fullScreen = sdl2::windowFullScreenDesktop;
+  const bool full = (sdl2.GetWindowFlags(window) & fullScreen) == fullScreen;
+  sdl2.SetWindowFullscreen(window, full ? 0 : fullScreen);
+}
+
+void toggleFullScreenWindow(const sdl2::Library& sdl2) {
+  if (screen.onDesktop && screen.window) switchFullScreen(sdl2, screen.window);
 }
 
 void waitForNextFrame() {

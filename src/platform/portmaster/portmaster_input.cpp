@@ -57,6 +57,14 @@ bool keyEvent(const sdl2::KeyboardEvent& key, SDL_Event& event) {
   return event.key.keysym.sym != SDLK_UNKNOWN;
 }
 
+// F11 and Alt+Enter switch SDL2's window, which the desktop's stand-in cannot
+// reach: they go no further.
+bool fullScreenKey(const sdl2::Library& sdl2, const SDL_KeyboardEvent& key) {
+  if (!isFullScreenKey(key)) return false;
+  toggleFullScreenWindow(sdl2);
+  return true;
+}
+
 // SDL2's controller numbering, which the desktop's stand-in reads for the
 // controllers of sdl12-compat, goes through unchanged, as do a raw pad's own
 // numbers.
@@ -127,7 +135,7 @@ bool translate(const sdl2::Library& sdl2, const sdl2::Event& raw, SDL_Event& eve
   switch (raw.type) {
     case sdl2::quitEvent: event.type = SDL_QUIT; return true;
     case sdl2::keyDownEvent:
-    case sdl2::keyUpEvent: return keyEvent(raw.key, event);
+    case sdl2::keyUpEvent: return keyEvent(raw.key, event) && !fullScreenKey(sdl2, event.key);
     case sdl2::controllerButtonDownEvent:
     case sdl2::controllerButtonUpEvent:
       buttonEvent(raw.button, raw.type == sdl2::controllerButtonDownEvent, event);

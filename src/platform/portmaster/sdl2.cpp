@@ -33,6 +33,8 @@ bool takeAll(void* handle) {
   all &= take(handle, "SDL_GetWindowSize", table.GetWindowSize);
   all &= take(handle, "SDL_SetWindowSize", table.SetWindowSize);
   all &= take(handle, "SDL_SetWindowPosition", table.SetWindowPosition);
+  all &= take(handle, "SDL_GetWindowFlags", table.GetWindowFlags);
+  all &= take(handle, "SDL_SetWindowFullscreen", table.SetWindowFullscreen);
   all &= take(handle, "SDL_CreateRenderer", table.CreateRenderer);
   all &= take(handle, "SDL_GetRendererOutputSize", table.GetRendererOutputSize);
   all &= take(handle, "SDL_CreateTexture", table.CreateTexture);

@@ -72,6 +72,7 @@ enum : Uint32 {
   initVideo = 0x20,
   initGameController = 0x2000,
   windowFullScreenDesktop = 0x1001,
+  windowPositionCentred = 0x2FFF0000,
   pixelFormatRgb565 = 0x15151002,
   textureStreaming = 1,
   quitEvent = 0x100,
@@ -101,6 +102,8 @@ struct Library {
   void (*GetWindowSize)(Window* window, int* w, int* h);
   void (*SetWindowSize)(Window* window, int w, int h);
   void (*SetWindowPosition)(Window* window, int x, int y);
+  Uint32 (*GetWindowFlags)(Window* window);
+  int (*SetWindowFullscreen)(Window* window, Uint32 flags);
   Renderer* (*CreateRenderer)(Window* window, int index, Uint32 flags);
   int (*GetRendererOutputSize)(Renderer* renderer, int* w, int* h);
   Texture* (*CreateTexture)(Renderer* renderer, Uint32 format, int access, int w, int h);
