@@ -9,7 +9,8 @@
 #   scripts/release.sh
 #
 # Each download comes from its target's packaging/<target>/build.sh
-# --no-tests, whose last line is its path. The GP2X's SD-card zip needs the
+# --no-tests, whose last line is its path; any other file it puts in its
+# --out folder is a further download (the port's Linux download). The GP2X's SD-card zip needs the
 # GP2X's own toolchain (docs/gp2x.md), which no Debian package holds; without
 # it, packaging/gp2x/build.sh makes none, that zip is left out, and the README
 # says so.
@@ -69,6 +70,11 @@ for script in packaging/*/build.sh; do
     continue
   fi
   cp "$download" "$dist/$(releaseName "$target" "$download")"
+  # A target's further downloads beside its own (the port's Linux download)
+  # keep the names they were given.
+  for extra in "$staging/$target"/*; do
+    [ ! -f "$extra" ] || [ "$extra" -ef "$download" ] || cp "$extra" "$dist/"
+  done
   if [ "$target" = gp2x ]; then
     gp2xEntry="$(releaseName gp2x "$download")
     The GP2X (F100, F200): unzip onto the SD card and start Quorbellinax
@@ -89,8 +95,11 @@ $deb
     Debian 12 and later: sudo apt install ./$deb, then start
     Quorbellinax from the menu or quorbellinax from a terminal.
 quorbellinax.zip
-    Today's Linux handhelds (PortMaster, arm64 and armhf): unzip into the
-    device's ports folder and start Quorbellinax.sh.
+    Today's Linux handhelds (PortMaster, aarch64, armhf and x86_64): unzip
+    into the device's ports folder and start Quorbellinax.sh.
+quorbellinax-$version-linux-x86_64.tar.gz
+    Any Linux desktop on x86-64, and the Steam Deck: unpack anywhere and
+    start quorbellinax.sh.
 quorbellinax-$version-windows.zip
     Windows 10 and 11 (64-bit): unzip anywhere and start quorbellinax.exe.
 quorbellinax-$version-web.zip
@@ -100,6 +109,6 @@ $gp2xEntry
 SHA256SUMS
     The SHA-256 of every file above: sha256sum -c SHA256SUMS
 README
-(cd "$dist" && sha256sum -- "$sourceRelease" *.deb *.zip >SHA256SUMS)
+(cd "$dist" && sha256sum -- "$sourceRelease" *.deb *.zip *.tar.gz >SHA256SUMS)
 echo "Every download of $version is in $dist:"
 cat "$dist/SHA256SUMS"

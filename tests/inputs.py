@@ -95,6 +95,10 @@ def port_zip():
     return path("QUORBELLINAX_PORT_ZIP", "the port's zip", default="build-port/quorbellinax.zip")
 
 
+def linux_tarball():
+    return path("QUORBELLINAX_LINUX_TARBALL", "the Linux download (build-port/quorbellinax-VERSION-linux-x86_64.tar.gz)")
+
+
 def oldest_glibc():
     """The oldest C library of the handhelds' firmwares, as numbers: (2, 30)."""
     return tuple(int(n) for n in text("QUORBELLINAX_OLDEST_GLIBC", "a glibc version", default="2.30").split("."))

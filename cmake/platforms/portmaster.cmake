@@ -17,6 +17,7 @@ add_desktop_stand_in(src/platform/desktop/desktop_sdl2.cpp)
 set(platform_sources src/platform/portmaster/portmaster_frame.cpp
   src/platform/portmaster/portmaster_input.cpp src/platform/portmaster/sdl2.cpp)
 set(platform_libraries platform_desktop)
-# The C++ runtime goes into the program, for firmwares whose own is older
-# than the compiler's.
-set(platform_link_options -static-libstdc++ -static-libgcc)
+# The C++ runtime is the device's own, as PortMaster's rules ask: Debian 11's
+# (GCC 10's) asks for nothing newer than the oldest firmware's (GCC 9's), as
+# tests/portmaster/port_layout_test.py checks from the files.
+set(platform_link_options)

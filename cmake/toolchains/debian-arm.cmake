@@ -1,7 +1,8 @@
 # What the ARM toolchain files share: Debian's cross compilers for one of
 # Debian's ARM architectures, the sysroot that scripts/lib/arm-sysroot.sh
 # unpacks for it, and the qemu that runs the programs and tests. A file sets
-# arm_debian_arch (armel, armhf or arm64) and, for a sysroot of an older Debian
+# arm_debian_arch (armel, armhf or arm64; amd64 too, for the handhelds' port on
+# x86-64, which has an older release's sysroot) and, for a sysroot of an older Debian
 # release, arm_suite (bullseye), then includes this one.
 #
 # Debian 12's sysroot, in build-arm/<arch>/sysroot, is the compilers' own
@@ -24,12 +25,18 @@ elseif(arm_debian_arch STREQUAL arm64)
   set(arm_triplet aarch64-linux-gnu)
   set(arm_processor aarch64)
   set(arm_flags "")
+elseif(arm_debian_arch STREQUAL amd64 AND arm_suite)
+  # The handhelds' port for x86-64 devices, against an older release's
+  # sysroot: its programs run here as they are.
+  set(arm_triplet x86_64-linux-gnu)
+  set(arm_processor x86_64)
+  set(arm_flags "")
 else()
   message(FATAL_ERROR "No ARM toolchain for Debian's '${arm_debian_arch}': armel, armhf or arm64")
 endif()
 if(arm_processor STREQUAL aarch64)
   set(arm_qemu qemu-aarch64)
-else()
+elseif(arm_processor STREQUAL arm)
   set(arm_qemu qemu-arm)
 endif()
 
@@ -68,4 +75,6 @@ set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
 # CTest and test discovery run every ARM program through this.
-set(CMAKE_CROSSCOMPILING_EMULATOR ${arm_qemu} -L "${arm_sysroot}")
+if(arm_qemu)
+  set(CMAKE_CROSSCOMPILING_EMULATOR ${arm_qemu} -L "${arm_sysroot}")
+endif()

@@ -7,7 +7,7 @@
 # into build-arm/qemu/.
 #
 #   scripts/lib/arm-sysroot.sh [armel|armhf|arm64]
-#   scripts/lib/arm-sysroot.sh armhf|arm64 bullseye
+#   scripts/lib/arm-sysroot.sh armhf|arm64|amd64 bullseye
 #
 # With a suite, an older Debian release's C and C++ libraries alone, in
 # build-arm/ARCH-SUITE/sysroot/, and compilers that see only those, in
@@ -36,8 +36,8 @@ case $suite in
       libc6-dev "libstdc++-$("$triplet-g++" -dumpversion | cut -d. -f1)-dev"
       libgtest-dev libbenchmark-dev)
     ;;
-  # Debian 11's C library and its own C++ library (GCC 10's), whose static
-  # form the port links in.
+  # Debian 11's C library and its own C++ library (GCC 10's), which the
+  # port takes from the device.
   bullseye) packages=(libc6-dev libstdc++-10-dev) ;;
   *)
     echo "No sysroot for Debian's $suite: bullseye is the one older release built against" >&2
@@ -71,7 +71,7 @@ fi
 # compilerFor SUITE-GCC-VERSION LANGUAGE-COMPILER: a wrapper around Debian's
 # cross compiler that sees the sysroot's C library and C++ library alone, never
 # the cross compiler's own newer ones, so that the programs it builds ask for
-# no newer glibc than the sysroot's. Its C++ library is linked in statically.
+# no newer glibc, and no newer C++ library, than the sysroot's.
 compilerFor() {
   local version=$1 compiler=$2 wrapper=$root/$folder/bin/$2 cxx=()
   [ "${compiler%++}" = "$compiler" ] || cxx=(-nostdinc++

@@ -6,12 +6,14 @@
 source scripts/lib/jobs.sh
 armTargets=(armel armhf arm64)
 
-# armTriplet ARCH
+# armTriplet ARCH: also amd64's, for the handhelds' port, which is built for
+# x86-64 devices against the same Debian 11 sysroot as for ARM ones.
 armTriplet() {
   case $1 in
     armel) echo arm-linux-gnueabi ;;
     armhf) echo arm-linux-gnueabihf ;;
     arm64) echo aarch64-linux-gnu ;;
+    amd64) echo x86_64-linux-gnu ;;
     *)
       echo "Unknown ARM architecture '$1': one of ${armTargets[*]}" >&2
       return 1

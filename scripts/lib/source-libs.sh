@@ -7,6 +7,7 @@
 #   scripts/lib/source-libs.sh windows   # static libraries built with mingw-w64
 #   scripts/lib/source-libs.sh port-arm64   # the handhelds' port, against Debian 11
 #   scripts/lib/source-libs.sh port-armhf   # (scripts/lib/arm-sysroot.sh ARCH bullseye)
+#   scripts/lib/source-libs.sh port-amd64
 #
 # The built prefix is kept and rebuilt only when the source versions, the
 # compiler, the target's patches (packaging/web/patches/, packaging/windows/patches/
@@ -23,13 +24,13 @@ target=${1:-}
 # port's, for each of its architectures, in packaging/portmaster/.
 case $target in
   web | windows) targetDir=$target ;;
-  port-arm64 | port-armhf)
+  port-arm64 | port-armhf | port-amd64)
     targetDir=portmaster
     # shellcheck disable=SC2034 # read by packaging/portmaster/libraries.sh
     libsArch=${target#port-}
     ;;
   *)
-    echo "usage: $0 web|windows|port-arm64|port-armhf" >&2
+    echo "usage: $0 web|windows|port-arm64|port-armhf|port-amd64" >&2
     exit 2
     ;;
 esac

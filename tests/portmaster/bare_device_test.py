@@ -1,13 +1,17 @@
 """The port on a bare device: a root holding only one Debian release's libc6,
-libstdc++6 and libsdl2-2.0-0 with what they need, and the unpacked port. The
-launcher, with a stand-in for PortMaster's control.txt, starts the game, which
-runs under qemu in a chroot of that root (so it sees none of the host's
-libraries) on the root's own SDL2, whose version the game's log must name, on
-SDL2's X11 driver in a virtual X server of each size given. The title menu
-must show as on the desktop, at the largest whole-number scale that fits the
-screen, centred on black, from the first frame; a maze must play to the win
-screen, and the game must quit with status 0 and keep settings.dat in the port
-folder.
+libstdc++6 and libsdl2-2.0-0 with what they need, and the unpacked port, its
+program without the run bit. The launcher, with a stand-in PortMaster (its
+control.txt, and a gptokeyb that notes how it was started and quits the game
+as gptokeyb does on its hotkey), starts the game, which runs under qemu in a
+chroot of that root (so it sees none of the host's libraries) on the root's
+own SDL2, whose version the game's log must name, on SDL2's X11 driver in a
+virtual X server of each size given. The title menu must show as on the
+desktop, at the largest whole-number scale that fits the screen, centred on
+black, from the first frame, with a window manager and without; on a screen
+smaller than the picture, all of it, made smaller in its shape. A maze must
+play to the win screen, the game must quit with status 0 and keep
+settings.dat in the port folder, and the hotkey must end it through its own
+shutdown before gptokeyb would kill it.
 
     QUORBELLINAX_PORT_ZIP=ZIP QUORBELLINAX_DEVICE_ARCH=ARCH QUORBELLINAX_DEVICE_ROOT=BARE-ROOT \
       QUORBELLINAX_PROGRAM=DESKTOP-PROGRAM QUORBELLINAX_SCREEN_SIZES="WxH..." \
@@ -31,29 +35,15 @@ from pathlib import Path
 from tests import inputs
 from tests.e2e import game_driver
 from tests.e2e.game_driver import Game, XServer, is_menu
+from tests.portmaster.stand_in_portmaster import stand_in_portmaster
 
-# The emulator that runs each architecture's programs in the root.
-QEMU = {"aarch64": "qemu-aarch64-static", "armhf": "qemu-arm-static"}
-
-# PortMaster's control.txt as the launcher uses it: the folders, the device's
-# architecture, the controller mapping and the helpers, which note their calls.
-CONTROL = """\
-directory="{directory}"
-controlfolder="{controlfolder}"
-ESUDO=""
-ESUDOKILL=""
-GPTOKEYB="$controlfolder/gptokeyb"
-CUR_TTY=/dev/null
-CFW_NAME=StandIn
-DEVICE_ARCH={arch}
-get_controls() {{ sdl_controllerconfig="00000000000000000000000000000000,Stand-in pad,platform:Linux,"; }}
-pm_platform_helper() {{ echo "pm_platform_helper $*" >>"$controlfolder/calls.txt"; }}
-pm_finish() {{ echo "pm_finish" >>"$controlfolder/calls.txt"; }}
-"""
+# The emulator that runs each architecture's programs in the root; x86-64's
+# run as they are.
+QEMU = {"aarch64": "qemu-aarch64-static", "armhf": "qemu-arm-static", "x86_64": None}
 
 # Stands in for the program the launcher starts by name: runs the real one in a
-# chroot of the bare root under qemu, in the same folder and with the launcher's
-# library path, as the device would.
+# chroot of the bare root (under qemu, for ARM), in the same folder and with
+# the launcher's library path, as the device would.
 WRAPPER = """\
 #!/usr/bin/python3
 import os, sys
@@ -64,7 +54,8 @@ env["LD_LIBRARY_PATH"] = ":".join(inside(p) for p in env.get("LD_LIBRARY_PATH", 
 folder = inside(os.getcwd())
 os.chroot(root)
 os.chdir(folder)
-os.execve("/{qemu}", ["{qemu}", folder + "/quorbellinax.{arch}.real"] + sys.argv[1:], env)
+command = {emulator!r} + [{program!r}] + sys.argv[1:]
+os.execve(command[0], command, env)
 """
 
 
@@ -77,6 +68,14 @@ def sdl2_version(root):
     return f"2.{minor // 100}.{patch}" if minor >= 100 else f"2.0.{minor}"
 
 
+def glibc_number(root):
+    """The root's glibc as device_info.txt gives it (236 for 2.36), from the
+    version of libc6 the root was made with."""
+    packages = (root / ".packages").read_text().split()
+    version = next(p for p in packages if p.startswith("libc6="))[len("libc6="):]
+    return "".join(version.split("-")[0].split(".")[:2])
+
+
 def placement(width, height):
     """Where the game's picture sits on a screen: its scale and top-left corner."""
     scale = max(1, min(width // game_driver.GAME_WIDTH, height // game_driver.GAME_HEIGHT))
@@ -84,9 +83,35 @@ def placement(width, height):
             (height - scale * game_driver.GAME_HEIGHT) // 2)
 
 
-def on_black(picture, width, height):
-    """The 16-bit picture at its scale and place on an otherwise black screen."""
+def is_small(size):
+    return size[0] < game_driver.GAME_WIDTH or size[1] < game_driver.GAME_HEIGHT
+
+
+def shrunk_placement(width, height):
+    """Where the picture sits on a screen smaller than it: (left, top, width,
+    height), as large as fits in its own shape, centred."""
+    game_width, game_height = game_driver.GAME_WIDTH, game_driver.GAME_HEIGHT
+    if width * game_height <= height * game_width:
+        shown = (width, width * game_height // game_width)
+    else:
+        shown = (height * game_width // game_height, height)
+    return ((width - shown[0]) // 2, (height - shown[1]) // 2) + shown
+
+
+def shrunk_lit_box(reference, width, height):
+    """The reference's lit box, as it lies on a screen smaller than the picture."""
+    left, top, shown_width, shown_height = shrunk_placement(width, height)
+    x, y, box_width, box_height = reference.lit_box()
+    across = shown_width / game_driver.GAME_WIDTH
+    down = shown_height / game_driver.GAME_HEIGHT
+    return (left + x * across, top + y * down, box_width * across, box_height * down)
+
+
+def on_black(picture, width, height, shift=(0, 0)):
+    """The 16-bit picture at its scale and place on an otherwise black screen,
+    moved by `shift` pixels right and down."""
     scale, left, top = placement(width, height)
+    left, top = left + shift[0], top + shift[1]
     big = game_driver.Picture(picture.width, picture.height, picture.rgb).enlarge(scale)
     rows = []
     for y in range(height):
@@ -183,53 +208,66 @@ class BareDevice(unittest.TestCase):
         with XServer() as xserver:
             cls.reference = in_16_bits(desktop_menu(xserver))
 
-    def make_device(self):
-        """A fresh copy of the root with the port unpacked in its ports folder
-        and a stand-in PortMaster beside it."""
+    def make_device(self, size=(640, 480)):
+        """A fresh copy of the root with the port unpacked in its ports folder,
+        the program without its run bit as on a FAT card, and a stand-in
+        PortMaster beside it."""
         self.scratch = tempfile.mkdtemp(prefix="quorbellinax-device-")
         self.addCleanup(shutil.rmtree, self.scratch)
         self.root = os.path.join(self.scratch, "root")
         shutil.copytree(self.bare_root, self.root, symlinks=True)
-        shutil.copy2(shutil.which(self.qemu), os.path.join(self.root, self.qemu))
+        if self.qemu:
+            shutil.copy2(shutil.which(self.qemu), os.path.join(self.root, self.qemu))
         self.ports = Path(self.root) / "roms" / "ports"
         self.ports.mkdir(parents=True)
         # unzip keeps the modes that Python's zipfile would drop.
         subprocess.run(["unzip", "-q", inputs.port_zip(), "-d", str(self.ports)], check=True)
         self.port = self.ports / "quorbellinax"
-        program = self.port / f"quorbellinax.{self.arch}"
-        program.rename(program.with_name(program.name + ".real"))
-        program.write_text(WRAPPER.format(root=self.root, qemu=self.qemu, arch=self.arch))
-        program.chmod(0o755)
+        self.stand_in_for(self.port / f"quorbellinax.{self.arch}").chmod(0o644)
         self.portmaster = Path(self.scratch) / "data" / "PortMaster"
-        self.portmaster.mkdir(parents=True)
-        (self.portmaster / "control.txt").write_text(CONTROL.format(
-            directory=str(Path(self.root) / "roms").lstrip("/"),
-            controlfolder=self.portmaster, arch=self.arch))
+        stand_in_portmaster(self.portmaster, Path(self.root) / "roms", self.arch,
+                            glibc=glibc_number(self.bare_root), size=size)
         self.runtime = Path(self.scratch) / "runtime"
         self.runtime.mkdir(mode=0o700)
 
-    def play(self, size):
-        environment = {"XDG_DATA_HOME": str(Path(self.scratch) / "data"),
-                       "XDG_RUNTIME_DIR": str(self.runtime), "HOME": self.scratch,
-                       "LD_LIBRARY_PATH": None, "QUORBELLINAX_SCALE": None}
-        # SDL2 under X11 needs a window manager for full screen, which a
-        # device's KMS/DRM does not.
-        with XServer(size=size, window_manager=True) as xserver:
-            game = LaunchedGame(xserver, str(self.ports), environment=environment,
-                                program="./Quorbellinax.sh", screen=size)
+    def stand_in_for(self, program):
+        """Puts the wrapper in the program's place, the real one beside it."""
+        real = program.with_name(program.name + ".real")
+        program.rename(real)
+        emulator = ["/" + self.qemu] if self.qemu else []
+        program.write_text(WRAPPER.format(root=self.root, emulator=emulator,
+                                          program="/" + str(real.relative_to(self.root))))
+        program.chmod(0o755)
+        return program
+
+    def environment(self):
+        return {"XDG_DATA_HOME": str(Path(self.scratch) / "data"),
+                "XDG_RUNTIME_DIR": str(self.runtime), "HOME": self.scratch,
+                "LD_LIBRARY_PATH": None, "QUORBELLINAX_SCALE": None}
+
+    def launch(self, xserver, size):
+        return LaunchedGame(xserver, str(self.ports), environment=self.environment(),
+                            program="./Quorbellinax.sh", screen=size)
+
+    def play(self, size, window_manager=True):
+        """The title menu as it must show on the screen; then, with a window
+        manager, a maze played to the win screen; the game left by Select.
+        SDL2 under X11 leaves a full-screen window's size to a window manager
+        where there is one; a device's KMS/DRM has none."""
+        with XServer(size=size, window_manager=window_manager) as xserver:
+            game = self.launch(xserver, size)
             try:
                 game.find_window()
                 # The window covers the screen as soon as it can be seen.
                 whole = game.first_sight()
                 self.assertEqual((whole.width, whole.height), size)
-                # The first picture of the menu already fills the screen as
-                # it must: whole-number scale, centred, black around it.
-                menu = game.wait_for("the title menu", lambda p: is_menu(p) and p)
-                self.assertEqual(in_16_bits(menu).rgb, self.reference.rgb)
-                self.assertEqual(in_16_bits(xserver.screenshot()).rgb,
-                                 on_black(self.reference, *size))
-                maze = game.start_from_menu()
-                self.assertTrue(game.solve(maze))
+                if is_small(size):
+                    self.see_the_whole_menu_shrunk(xserver, size)
+                else:
+                    self.see_the_menu_in_its_place(game, xserver, size)
+                if window_manager and not is_small(size):
+                    maze = game.start_from_menu()
+                    self.assertTrue(game.solve(maze))
                 game.tap("Escape")
                 self.assertEqual(game.wait_exit(), 0, game.stdout() + game.stderr())
             except BaseException:
@@ -238,10 +276,35 @@ class BareDevice(unittest.TestCase):
             finally:
                 game.close()
 
+    def see_the_menu_in_its_place(self, game, xserver, size):
+        """The first picture of the menu already fills the screen as it must:
+        whole-number scale, centred, black around it."""
+        menu = game.wait_for("the title menu", lambda p: is_menu(p) and p)
+        self.assertEqual(in_16_bits(menu).rgb, self.reference.rgb)
+        self.assertEqual(in_16_bits(xserver.screenshot()).rgb, on_black(self.reference, *size))
+
+    def see_the_whole_menu_shrunk(self, xserver, size):
+        """On a screen smaller than the picture, all of the menu shows, made
+        smaller in its own shape, with black bands beside it."""
+        left, top, width, height = shrunk_placement(*size)
+        expected = shrunk_lit_box(self.reference, *size)
+        deadline = time.monotonic() + game_driver.SCREEN_TIMEOUT
+        while True:
+            screen = xserver.screenshot()
+            box = screen.lit_box()
+            if box and all(abs(a - b) <= 2 for a, b in zip(box, expected)):
+                break
+            if time.monotonic() > deadline:
+                self.fail(f"the menu's lit box on {size} is {box}, not about {expected}")
+            time.sleep(0.2)
+        outside = [(x, y) for y in range(size[1]) for x in range(size[0])
+                   if not (left <= x < left + width and top <= y < top + height)]
+        self.assertFalse([p for p in outside if max(screen.pixel(*p)) > 0], "lit outside the picture")
+
     def test_the_launcher_plays_a_maze_on_the_roots_sdl2_and_keeps_the_settings_in_the_port(self):
         for size in inputs.screen_sizes():
             with self.subTest(screen="%dx%d" % size):
-                self.make_device()
+                self.make_device(size)
                 self.play(size)
                 log = (self.port / "log.txt").read_text()
                 self.assertIn("SDL Succesfully initialized", log)
@@ -251,19 +314,120 @@ class BareDevice(unittest.TestCase):
                 print(f"{self.arch} at {size[0]}x{size[1]}: the device's SDL2 {shown.group(1)}",
                       file=sys.stderr)
                 self.assertEqual(len((self.port / "settings.dat").read_text().splitlines()), 3)
-                calls = (self.portmaster / "calls.txt").read_text().splitlines()
-                self.assertEqual(calls, [f"pm_platform_helper {self.port}/quorbellinax.{self.arch}",
-                                         "pm_finish"])
+                self.assert_started_as_portmaster_starts_ports(hotkey=False)
+
+    def assert_started_as_portmaster_starts_ports(self, hotkey):
+        """The launcher's calls of PortMaster's helpers, and gptokeyb started
+        with the port's key mapping, for the program by its name."""
+        calls = (self.portmaster / "calls.txt").read_text().splitlines()
+        self.assertEqual(calls, [f"pm_platform_helper {self.port}/quorbellinax.{self.arch}",
+                                 "pm_finish"])
+        gptokeyb = (self.portmaster / "gptokeyb.txt").read_text().splitlines()
+        self.assertEqual(gptokeyb, [f"quorbellinax.{self.arch} -c ./quorbellinax.gptk"]
+                         + (["SIGTERM"] if hotkey else []))
+
+    def test_without_a_window_manager_the_menu_still_fills_the_screen(self):
+        size = inputs.screen_sizes()[0]
+        self.make_device(size)
+        self.play(size, window_manager=False)
+
+    def test_the_hotkey_in_a_maze_ends_the_game_through_its_shutdown_before_gptokeyb_kills_it(self):
+        self.make_device()
+        with XServer(window_manager=True) as xserver:
+            game = self.launch(xserver, (640, 480))
+            try:
+                game.find_window()
+                game.wait_for("the title menu", lambda p: is_menu(p) and p)
+                game.start_from_menu()
+                (self.portmaster / "hotkey").touch()
+                self.assertEqual(game.wait_exit(), 0, game.stdout() + game.stderr())
+            except BaseException:
+                print(game.stdout(), game.stderr(), file=sys.stderr)
+                raise
+            finally:
+                game.close()
+        # No SIGKILL: the settings are saved only by the game's own shutdown.
+        self.assert_started_as_portmaster_starts_ports(hotkey=True)
+        self.assertEqual(len((self.port / "settings.dat").read_text().splitlines()), 3)
+
+    def test_the_linux_downloads_start_script_plays_in_a_window_with_f11_for_full_screen(self):
+        """The Linux download unpacked in a player's home, started by its
+        start script on a 1280x720 desktop with a window manager: a window at
+        the largest whole-number scale within the screen (2x), F11 to full
+        screen (3x, centred on black) and back, a maze played, status 0, and
+        the settings in $XDG_DATA_HOME/quorbellinax/, not in the download."""
+        if self.arch != "x86_64":
+            self.skipTest("the Linux download is for x86-64")
+        self.make_device()
+        # The start script links the font by the path it has here; the root
+        # holds that path too, so that the game finds it in the chroot.
+        inner = Path(self.root + self.root)
+        inner.parent.mkdir(parents=True)
+        inner.symlink_to("/")
+        home = Path(self.root) / "home" / "player"
+        home.mkdir(parents=True)
+        subprocess.run(["tar", "-xzf", inputs.linux_tarball(), "-C", str(home)], check=True)
+        download = next(home.glob("quorbellinax-*-linux-x86_64"))
+        self.stand_in_for(download / "quorbellinax.x86_64")
+        unpacked = sorted(p.name for p in download.iterdir())
+        environment = dict(self.environment(), HOME=str(home), XDG_DATA_HOME=None)
+        screen, window = (1280, 720), (640, 480)
+        with XServer(size=screen, window_manager=True) as xserver:
+            game = LaunchedGame(xserver, str(download), environment=environment,
+                                program="./quorbellinax.sh", screen=window)
+            try:
+                game.find_window()
+                self.assertEqual(self.window_size(game, window), window)
+                menu = game.wait_for("the title menu", lambda p: is_menu(p) and p)
+                self.assertEqual(in_16_bits(menu).rgb, self.reference.rgb)
+                game.tap("F11")
+                self.wait_for_full_screen(game, screen)
+                game.tap("F11")
+                self.assertEqual(self.window_size(game, window), window)
+                maze = game.start_from_menu()
+                self.assertTrue(game.solve(maze))
+                game.tap("Escape")
+                self.assertEqual(game.wait_exit(), 0, game.stdout() + game.stderr())
+            except BaseException:
+                print(game.stdout(), game.stderr(), file=sys.stderr)
+                raise
+            finally:
+                game.close()
+        settings = home / ".local" / "share" / "quorbellinax" / "settings.dat"
+        self.assertEqual(len(settings.read_text().splitlines()), 3)
+        self.assertEqual(sorted(p.name for p in download.iterdir()), unpacked)
+
+    def window_size(self, game, expected):
+        """The window's size once it is the expected one, or the last seen."""
+        deadline = time.monotonic() + game_driver.SCREEN_TIMEOUT
+        while True:
+            whole = game.first_sight()
+            if (whole.width, whole.height) == expected or time.monotonic() > deadline:
+                return whole.width, whole.height
+            time.sleep(0.1)
+
+    def wait_for_full_screen(self, game, size):
+        """The window over the whole screen, the menu in it at the largest
+        whole-number scale, centred on black. Its own picture is read: a
+        window manager may leave its border around a full-screen window."""
+        # SDL2 2.0.14's full-screen window under evilwm shows the picture a
+        # pixel right of and below where SDL2 says it drew it (its border's).
+        shown = [on_black(self.reference, *size, shift) for shift in [(0, 0), (1, 1)]]
+        deadline = time.monotonic() + game_driver.SCREEN_TIMEOUT
+        while True:
+            seen = game.first_sight()
+            if (seen.width, seen.height) == size and in_16_bits(seen).rgb in shown:
+                return
+            if time.monotonic() > deadline:
+                self.fail(f"no full-screen menu: a {seen.width}x{seen.height} window, lit {seen.lit_box()}")
+            time.sleep(0.1)
 
     def test_without_sdl2_the_game_says_so_and_quits_with_status_0(self):
         self.make_device()
         for library in Path(self.root).glob("usr/lib/*/libSDL2-2.0.so.0*"):
             library.unlink()
-        environment = {"XDG_DATA_HOME": str(Path(self.scratch) / "data"),
-                       "XDG_RUNTIME_DIR": str(self.runtime), "HOME": self.scratch}
         with XServer() as xserver:
-            game = LaunchedGame(xserver, str(self.ports), environment=environment,
-                                program="./Quorbellinax.sh", screen=(640, 480))
+            game = self.launch(xserver, (640, 480))
             try:
                 self.assertEqual(game.wait_exit(), 0, game.stdout() + game.stderr())
             finally:

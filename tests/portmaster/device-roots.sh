@@ -37,12 +37,12 @@ unpackRoot() {
   fi
 }
 
-# mergedUsr ROOT: /lib, /bin and /sbin as links into /usr, as on every
-# system since Debian 12, whose newer packages (Debian 13's) no longer hold
-# their files outside /usr.
+# mergedUsr ROOT: /lib, /lib64, /bin and /sbin as links into /usr, as on
+# every system since Debian 12, whose newer packages (Debian 13's) no longer
+# hold their files outside /usr.
 mergedUsr() {
   local folder
-  for folder in lib bin sbin; do
+  for folder in lib lib64 bin sbin; do
     if [ ! -e "$1/$folder" ] && [ -d "$1/usr/$folder" ]; then ln -s "usr/$folder" "$1/$folder"; fi
   done
 }

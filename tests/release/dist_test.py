@@ -20,13 +20,15 @@ from tests import inputs
 
 
 def downloads(version):
-    """The downloads every release has: the package, the port, Windows's and the
-    site's, and the source they come from."""
+    """The downloads every release has: the package, the port, Windows's, the
+    site's, the Linux download that comes with the port, and the source they
+    come from."""
     return [
         "quorbellinax_%s_amd64.deb" % version,
         "quorbellinax.zip",
         "quorbellinax-%s-windows.zip" % version,
         "quorbellinax-%s-web.zip" % version,
+        "quorbellinax-%s-linux-x86_64.tar.gz" % version,
         "quorbellinax-%s.tar.xz" % version,
     ]
 
@@ -80,6 +82,11 @@ class DistTest(unittest.TestCase):
         with zipfile.ZipFile(self.dist / self.downloads[2]) as archive:
             exe = archive.read("quorbellinax/quorbellinax.exe")
         self.assertEqual(windows_version_block(exe), (self.version, self.version))
+
+    def test_the_linux_download_unpacks_into_a_folder_of_its_version(self):
+        with tarfile.open(self.dist / self.downloads[4]) as archive:
+            folders = {name.split("/")[0] for name in archive.getnames()}
+        self.assertEqual(folders, {"quorbellinax-%s-linux-x86_64" % self.version})
 
     def test_the_port_carries_the_version(self):
         with zipfile.ZipFile(self.dist / self.downloads[1]) as archive:

@@ -43,6 +43,9 @@ void closeGamepads();
 GamepadLayout layoutFromShape(bool onSdl12Compat, int axes, int buttons, int hats);
 // For tests: read the buttons of every pad not opened as this layout numbers them.
 void useGamepadLayout(GamepadLayout layout);
+// For a port that opens pads through a library of its own: read the buttons
+// of one such pad, by its number in the events, as this layout numbers them.
+void useGamepadLayout(Uint8 joystick, GamepadLayout layout);
 // Appends what a joystick event does to the pad's buttons.
 void addGamepadChanges(const SDL_Event& event, ButtonChanges& changes);
 

@@ -26,11 +26,14 @@ std::vector<SDL_Joystick*> gamepads;
 // The layout of each opened pad, by its number; pads not opened have the other.
 std::vector<GamepadLayout> layouts;
 GamepadLayout unopenedLayout = GamepadLayout::raw;
+std::map<Uint8, GamepadLayout> chosenLayouts;
 // Where each stick axis of each pad points: -1, 0 or 1.
 std::map<std::pair<Uint8, Uint8>, int> stickDirections;
 
 GamepadLayout layoutOf(Uint8 joystick) {
-  return joystick < layouts.size() ? layouts[joystick] : unopenedLayout;
+  if (joystick < layouts.size()) return layouts[joystick];
+  const auto chosen = chosenLayouts.find(joystick);
+  return chosen != chosenLayouts.end() ? chosen->second : unopenedLayout;
 }
 
 // sdl12-compat's game-controller mode: SDL2's controller buttons.
@@ -147,9 +150,12 @@ void closeGamepads() {
   for (SDL_Joystick* gamepad : gamepads) SDL_JoystickClose(gamepad);
   gamepads.clear();
   layouts.clear();
+  chosenLayouts.clear();
 }
 
 void useGamepadLayout(GamepadLayout chosen) { unopenedLayout = chosen; }
+
+void useGamepadLayout(Uint8 joystick, GamepadLayout chosen) { chosenLayouts[joystick] = chosen; }
 
 void addGamepadChanges(const SDL_Event& event, ButtonChanges& changes) {
   switch (event.type) {

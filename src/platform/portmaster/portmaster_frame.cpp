@@ -1,8 +1,10 @@
 // The port's frame: the game draws into SDL 1.2's dummy driver, and each frame
 // goes onto the device's screen through its SDL2, as one texture at the
-// largest whole-number scale, centred on black, from the first frame on.
+// largest whole-number scale, centred on black, from the first frame on; on a
+// desktop, into a window as the desktop build opens, F11 for full screen.
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "platform/desktop/desktop.h"
@@ -34,8 +36,18 @@ void giveBackVideoDriver() {
   }
 }
 
+// The settings the desktop build reads too.
+const char fullScreenSetting[] = "QUORBELLINAX_FULL_SCREEN";
+const char scaleSetting[] = "QUORBELLINAX_SCALE";
+
+bool windowAsked() {
+  const char* fullScreen = std::getenv(fullScreenSetting);
+  return fullScreen != nullptr && std::strcmp(fullScreen, "0") == 0;
+}
+
 struct Screen {
   sdl2::Window* window;
+  bool onDesktop;
   sdl2::Renderer* renderer;
   sdl2::Texture* texture;
   int textureWidth, textureHeight;
@@ -56,10 +68,10 @@ void giveUp() {
 bool openScreen(const sdl2::Library& sdl2) {
   char* title = nullptr;
   SDL_WM_GetCaption(&title, nullptr);
-  // A window over the whole screen: the device's only one.
-  screen.window =
-      sdl2.CreateWindow(title ? title : "", sdl2::windowPositionUndefined,
-                        sdl2::windowPositionUndefined, 0, 0, sdl2::windowFullScreenDesktop);
+  const SDL_Surface* shown = SDL_GetVideoSurface();
+  screen.onDesktop = windowAsked() && shown != nullptr;
+  screen.window = screen.onDesktop ? openDesktopWindow(sdl2, title ? title : "", shown->w, shown->h)
+                                   : openFullScreenWindow(sdl2, title ? title : "");
   if (screen.window) screen.renderer = sdl2.CreateRenderer(screen.window, -1, 0);
   if (!screen.renderer) {
     std::fprintf(stderr, "The device's SDL2 opened no screen: %s\n", sdl2.GetError());
@@ -72,12 +84,22 @@ bool openScreen(const sdl2::Library& sdl2) {
   return true;
 }
 
+// A picture made smaller than the game's would lose whole rows and columns
+// (a maze's thin walls among them) unless its pixels are blended.
+void blendWhenShrunk(const sdl2::Library& sdl2, const SDL_Surface* shown) {
+  int width = 0, height = 0;
+  sdl2.GetRendererOutputSize(screen.renderer, &width, &height);
+  const sdl2::Rect place = placePicture(shown->w, shown->h, width, height);
+  if (place.w < shown->w) sdl2.SetHint("SDL_RENDER_SCALE_QUALITY", "linear");
+}
+
 // The texture follows the game's screen, which is 16 bits a pixel, 5-6-5.
 bool fitTexture(const sdl2::Library& sdl2, const SDL_Surface* shown) {
   if (screen.texture && screen.textureWidth == shown->w && screen.textureHeight == shown->h) {
     return true;
   }
   if (screen.texture) sdl2.DestroyTexture(screen.texture);
+  blendWhenShrunk(sdl2, shown);
   screen.texture = sdl2.CreateTexture(screen.renderer, sdl2::pixelFormatRgb565,
                                       sdl2::textureStreaming, shown->w, shown->h);
   screen.textureWidth = shown->w;
@@ -111,12 +133,67 @@ void platformStartUp() { chooseDummyDrivers(); }
 void platformStartUpDone() { giveBackVideoDriver(); }
 
 sdl2::Rect placePicture(int pictureWidth, int pictureHeight, int screenWidth, int screenHeight) {
-  int scale = 1;
-  while ((scale + 1) * pictureWidth <= screenWidth && (scale + 1) * pictureHeight <= screenHeight) {
-    ++scale;
+  int width = pictureWidth, height = pictureHeight;
+  if (pictureWidth > screenWidth || pictureHeight > screenHeight) {
+    // Smaller than the picture: as large as fits, in the picture's shape.
+    const bool widthBound = screenWidth * pictureHeight <= screenHeight * pictureWidth;
+    width = widthBound ? screenWidth : screenHeight * pictureWidth / pictureHeight;
+    height = widthBound ? screenWidth * pictureHeight / pictureWidth : screenHeight;
+  } else {
+    int scale = 1;
+    while ((scale + 1) * pictureWidth <= screenWidth &&
+           (scale + 1) * pictureHeight <= screenHeight) {
+      ++scale;
+    }
+    width = scale * pictureWidth;
+    height = scale * pictureHeight;
   }
-  const int width = scale * pictureWidth, height = scale * pictureHeight;
   return {(screenWidth - width) / 2, (screenHeight - height) / 2, width, height};
+}
+
+// The window is asked for at the display's own size: left to choose, SDL2
+// leaves a full-screen window's size to a window manager, and where there is
+// none (X11 bare, as on a test machine) it stays 1x1.
+sdl2::Window* openFullScreenWindow(const sdl2::Library& sdl2, const char* title) {
+  sdl2::DisplayMode desktop = {};
+  if (sdl2.GetDesktopDisplayMode(0, &desktop) != 0) {
+    std::fprintf(stderr, "The device's SDL2 gave no size of the screen: %s\n", sdl2.GetError());
+    return nullptr;
+  }
+  sdl2::Window* window =
+      sdl2.CreateWindow(title, 0, 0, desktop.w, desktop.h, sdl2::windowFullScreenDesktop);
+  if (!window) return nullptr;
+  int width = 0, height = 0;
+  sdl2.GetWindowSize(window, &width, &height);
+  if (width != desktop.w || height != desktop.h) {
+    std::fprintf(stderr,
+                 "The device's SDL2 gave a window of %dx%d on a screen of %dx%d: resizing it\n",
+                 width, height, desktop.w, desktop.h);
+    sdl2.SetWindowPosition(window, 0, 0);
+    sdl2.SetWindowSize(window, desktop.w, desktop.h);
+  }
+  return window;
+}
+
+sdl2::Window* openDesktopWindow(const sdl2::Library& sdl2, const char* title, int pictureWidth,
+                                int pictureHeight) {
+  sdl2::DisplayMode desktop = {};
+  if (sdl2.GetDesktopDisplayMode(0, &desktop) != 0) desktop.w = desktop.h = 0;
+  const char* asked = std::getenv(scaleSetting);
+  int scale = asked ? parseWindowScale(asked) : 0;
+  if (scale == 0) scale = chooseWindowScale(pictureWidth, pictureHeight, desktop.w, desktop.h);
+  return sdl2.CreateWindow(title, sdl2::windowPositionCentred, sdl2::windowPositionCentred,
+                           scale * pictureWidth, scale * pictureHeight, 0);
+}
+
+void switchFullScreen(const sdl2::Library& sdl2, sdl2::Window* window) {
+  const Uint32 fullScreen = sdl2::windowFullScreenDesktop;
+  const bool full = (sdl2.GetWindowFlags(window) & fullScreen) == fullScreen;
+  sdl2.SetWindowFullscreen(window, full ? 0 : fullScreen);
+}
+
+void toggleFullScreenWindow(const sdl2::Library& sdl2) {
+  if (screen.onDesktop && screen.window) switchFullScreen(sdl2, screen.window);
 }
 
 void waitForNextFrame() {

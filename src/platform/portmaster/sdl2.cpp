@@ -26,8 +26,15 @@ bool takeAll(void* handle) {
   bool all = take(handle, "SDL_Init", table.Init);
   all &= take(handle, "SDL_GetError", table.GetError);
   all &= take(handle, "SDL_GetVersion", table.GetVersion);
+  all &= take(handle, "SDL_SetHint", table.SetHint);
   all &= take(handle, "SDL_GetCurrentDisplayMode", table.GetCurrentDisplayMode);
+  all &= take(handle, "SDL_GetDesktopDisplayMode", table.GetDesktopDisplayMode);
   all &= take(handle, "SDL_CreateWindow", table.CreateWindow);
+  all &= take(handle, "SDL_GetWindowSize", table.GetWindowSize);
+  all &= take(handle, "SDL_SetWindowSize", table.SetWindowSize);
+  all &= take(handle, "SDL_SetWindowPosition", table.SetWindowPosition);
+  all &= take(handle, "SDL_GetWindowFlags", table.GetWindowFlags);
+  all &= take(handle, "SDL_SetWindowFullscreen", table.SetWindowFullscreen);
   all &= take(handle, "SDL_CreateRenderer", table.CreateRenderer);
   all &= take(handle, "SDL_GetRendererOutputSize", table.GetRendererOutputSize);
   all &= take(handle, "SDL_CreateTexture", table.CreateTexture);
@@ -42,6 +49,11 @@ bool takeAll(void* handle) {
   all &= take(handle, "SDL_GameControllerOpen", table.GameControllerOpen);
   all &= take(handle, "SDL_GameControllerFromInstanceID", table.GameControllerFromInstanceID);
   all &= take(handle, "SDL_GameControllerClose", table.GameControllerClose);
+  all &= take(handle, "SDL_IsGameController", table.IsGameController);
+  all &= take(handle, "SDL_JoystickOpen", table.JoystickOpen);
+  all &= take(handle, "SDL_JoystickInstanceID", table.JoystickInstanceID);
+  all &= take(handle, "SDL_JoystickFromInstanceID", table.JoystickFromInstanceID);
+  all &= take(handle, "SDL_JoystickClose", table.JoystickClose);
   return all;
 }
 

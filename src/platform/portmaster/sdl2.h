@@ -14,6 +14,7 @@ struct Window;
 struct Renderer;
 struct Texture;
 struct GameController;
+struct Joystick;
 
 // SDL2's structures and constants, as its stable ABI lays them out.
 struct Version {
@@ -34,6 +35,8 @@ struct KeyboardEvent {
   Uint16 mod;
   Uint32 unused;
 };
+// A joystick's axis, button and device events have the same layout as a
+// controller's, and come in the same members of Event.
 struct ControllerAxisEvent {
   Uint32 type, timestamp;
   Sint32 which;
@@ -50,12 +53,18 @@ struct ControllerDeviceEvent {
   Uint32 type, timestamp;
   Sint32 which;
 };
+struct JoyHatEvent {
+  Uint32 type, timestamp;
+  Sint32 which;
+  Uint8 hat, value, padding1, padding2;
+};
 union Event {
   Uint32 type;
   KeyboardEvent key;
   ControllerAxisEvent axis;
   ControllerButtonEvent button;
   ControllerDeviceEvent device;
+  JoyHatEvent hat;
   Uint8 padding[56];
 };
 
@@ -63,12 +72,18 @@ enum : Uint32 {
   initVideo = 0x20,
   initGameController = 0x2000,
   windowFullScreenDesktop = 0x1001,
-  windowPositionUndefined = 0x1FFF0000,
+  windowPositionCentred = 0x2FFF0000,
   pixelFormatRgb565 = 0x15151002,
   textureStreaming = 1,
   quitEvent = 0x100,
   keyDownEvent = 0x300,
   keyUpEvent = 0x301,
+  joyAxisEvent = 0x600,
+  joyHatEvent = 0x602,
+  joyButtonDownEvent = 0x603,
+  joyButtonUpEvent = 0x604,
+  joyAddedEvent = 0x605,
+  joyRemovedEvent = 0x606,
   controllerAxisEvent = 0x650,
   controllerButtonDownEvent = 0x651,
   controllerButtonUpEvent = 0x652,
@@ -80,8 +95,15 @@ struct Library {
   int (*Init)(Uint32 flags);
   const char* (*GetError)();
   void (*GetVersion)(Version* version);
+  int (*SetHint)(const char* name, const char* value);
   int (*GetCurrentDisplayMode)(int display, DisplayMode* mode);
+  int (*GetDesktopDisplayMode)(int display, DisplayMode* mode);
   Window* (*CreateWindow)(const char* title, int x, int y, int w, int h, Uint32 flags);
+  void (*GetWindowSize)(Window* window, int* w, int* h);
+  void (*SetWindowSize)(Window* window, int w, int h);
+  void (*SetWindowPosition)(Window* window, int x, int y);
+  Uint32 (*GetWindowFlags)(Window* window);
+  int (*SetWindowFullscreen)(Window* window, Uint32 flags);
   Renderer* (*CreateRenderer)(Window* window, int index, Uint32 flags);
   int (*GetRendererOutputSize)(Renderer* renderer, int* w, int* h);
   Texture* (*CreateTexture)(Renderer* renderer, Uint32 format, int access, int w, int h);
@@ -96,6 +118,11 @@ struct Library {
   GameController* (*GameControllerOpen)(int device);
   GameController* (*GameControllerFromInstanceID)(Sint32 instance);
   void (*GameControllerClose)(GameController* controller);
+  int (*IsGameController)(int device);
+  Joystick* (*JoystickOpen)(int device);
+  Sint32 (*JoystickInstanceID)(Joystick* joystick);
+  Joystick* (*JoystickFromInstanceID)(Sint32 instance);
+  void (*JoystickClose)(Joystick* joystick);
 };
 
 // The device's SDL2, opened and started with its video and game controllers
