@@ -43,6 +43,8 @@ packages=(
   jq unzip qemu-user-static
   # the SD-card launcher's test under the shell of the GP2X's firmware
   busybox
+  # the settings save's tests on FAT32 and exFAT card images, mounted over FUSE
+  fusefat dosfstools exfat-fuse exfatprogs
 )
 if [ "${1:-}" = --play ]; then
   shift
