@@ -3,8 +3,8 @@
 // save there, settings.dat holds the old save or the new one, whole, as on
 // the system's own disk. Mounting needs root; where this machine does not
 // allow it, the tests say so and skip.
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/file.h>
 #include <sys/mount.h>
@@ -49,7 +49,8 @@ std::string savedText(int n) {
 }
 
 bool isCompleteSave(const std::string& contents) {
-  return contents.rfind("Volume=", 0) == 0 && contents == savedText(std::atoi(contents.c_str() + 7));
+  return contents.rfind("Volume=", 0) == 0 &&
+         contents == savedText(std::atoi(contents.c_str() + 7));
 }
 
 std::string readFile(const std::string& path) {
@@ -247,7 +248,8 @@ class MountedCard {
     fs::create_directory(mountPoint_);
     if (!runQuietly("truncate -s " + std::to_string(format.sizeMb) + "M " + image_) ||
         !runQuietly(std::string(format.makeTool) + " " + image_)) {
-      skipReason_ = std::string("cannot make the image; scripts/setup.sh installs ") + format.packages;
+      skipReason_ =
+          std::string("cannot make the image; scripts/setup.sh installs ") + format.packages;
       return;
     }
     if (format.onLoopDevice) loopDevice_ = outputOf("losetup --find --show " + image_);
@@ -256,7 +258,8 @@ class MountedCard {
       return;
     }
     mountTool_ = format.mountTool;
-    if (!mount("")) skipReason_ = "this machine does not allow the FUSE mount `" + mountCommand("") + "`";
+    if (!mount(""))
+      skipReason_ = "this machine does not allow the FUSE mount `" + mountCommand("") + "`";
   }
   ~MountedCard() {
     unmount();
@@ -301,8 +304,8 @@ class MountedCard {
 
 class CardSave : public testing::TestWithParam<CardFormat> {};
 
-#define MOUNT_CARD_OR_SKIP(card)                               \
-  MountedCard card(GetParam());                                \
+#define MOUNT_CARD_OR_SKIP(card) \
+  MountedCard card(GetParam());  \
   if (!card.skipReason().empty()) GTEST_SKIP() << card.skipReason()
 
 TEST_P(CardSave, FirstSaveAndRewriteLeaveOneFile) {
