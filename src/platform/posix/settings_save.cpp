@@ -141,7 +141,8 @@ bool writePendingAndReplace(int fd, const std::string& pending, const std::strin
   if (written && std::rename(pending.c_str(), target.c_str()) == 0) return true;
   const int error = errno;
   unlink(pending.c_str());
-  // A full disk is never a refusal of rename: the old file stays whole.
+  // After a failed write (a full disk) the rewrite would empty the old file:
+  // only a refusal of rename itself tries it.
   return written && renameRefused(error) && rewriteInPlace();
 }
 
