@@ -103,57 +103,73 @@ bool onAnotherDevice(const std::string& path, const std::string& parent) {
 // ---------------------------------------------------------------------------
 // Killing a save at each of its steps.
 
+enum class KilledSave { finished, killed, untraceable };
+
+// The child's status when it may not be traced, as under qemu's user mode.
+constexpr int untraceableStatus = 3;
+
 // Runs one save in a child that stops at the entry and the exit of each of
-// its system calls, and kills it at stop number `stop`. True when the save
-// ended before it got there.
-bool saveFinishesBeforeStop(int stop) {
+// its system calls, and kills it at stop number `stop`, unless it ends first.
+KilledSave saveKilledAtStop(int stop) {
   std::fflush(nullptr);
   const pid_t child = fork();
   if (child == 0) {
-    ptrace(PTRACE_TRACEME, 0, nullptr, nullptr);
+    if (ptrace(PTRACE_TRACEME, 0, nullptr, nullptr) != 0) _exit(untraceableStatus);
     raise(SIGSTOP);
     saveSettings();
     _exit(0);
   }
   int status = 0;
   waitpid(child, &status, 0);
+  if (WIFEXITED(status)) return KilledSave::untraceable;
   ptrace(PTRACE_SETOPTIONS, child, nullptr,
          reinterpret_cast<void*>(PTRACE_O_TRACESYSGOOD | PTRACE_O_EXITKILL));
   int signalToPass = 0;
   for (int seen = 0;;) {
     ptrace(PTRACE_SYSCALL, child, nullptr, reinterpret_cast<void*>(signalToPass));
     waitpid(child, &status, 0);
-    if (WIFEXITED(status) || WIFSIGNALED(status)) return true;
+    if (WIFEXITED(status) || WIFSIGNALED(status)) return KilledSave::finished;
     const bool atSystemCall = WSTOPSIG(status) == (SIGTRAP | 0x80);
     signalToPass = atSystemCall ? 0 : WSTOPSIG(status);
     if (atSystemCall && ++seen == stop) break;
   }
   kill(child, SIGKILL);
   waitpid(child, &status, 0);
-  return false;
+  return KilledSave::killed;
 }
+
+const char untraceable[] = "this system cannot trace a save's system calls";
 
 // The save is killed before and after each of its steps in turn, each time
 // over the old file alone. Returns what was wrong, or "" when every kill left
-// the old save or the new one and nothing but settings.dat, the pending file
-// aside, which the next save clears.
+// the old save or the new one, and the save that ran to its end left nothing
+// but settings.dat (a killed one may leave its pending file, which the next
+// save clears).
 std::string killAtEachStep(const std::string& folder) {
   const std::string settings = folder + "/settings.dat";
   const std::string pending = settings + ".tmp";
-  for (int stop = 1;; ++stop) {
+  for (int stop = 1; stop <= 10000; ++stop) {
     writeFile(settings, savedText(1));
     unlink(pending.c_str());
     prepareSave(2);
-    const bool finished = saveFinishesBeforeStop(stop);
+    const KilledSave save = saveKilledAtStop(stop);
+    if (save == KilledSave::untraceable) return untraceable;
     const std::string now = readFile(settings);
     if (now != savedText(1) && now != savedText(2))
       return "killed at stop " + std::to_string(stop) + ", settings.dat holds \"" + now + "\"";
-    if (finished && now != savedText(2)) return "the save that ran to its end kept nothing";
-    if (finished && entriesOf(folder) != settingsAlone) return "the save left a file behind";
-    if (finished) return "";
-    if (stop > 10000) return "the save never ended";
+    if (save == KilledSave::killed) continue;
+    if (now != savedText(2)) return "the save that ran to its end kept nothing";
+    return entriesOf(folder) == settingsAlone ? "" : "the save left a file behind";
   }
+  return "the save never ended";
 }
+
+#define EXPECT_WHOLE_AT_EACH_STEP(folder)                  \
+  do {                                                     \
+    const std::string wrong = killAtEachStep(folder);      \
+    if (wrong == untraceable) GTEST_SKIP() << untraceable; \
+    EXPECT_EQ(wrong, "");                                  \
+  } while (false)
 
 // ---------------------------------------------------------------------------
 // Two games ending together.
@@ -354,7 +370,7 @@ TEST_P(CardSave, FullCardKeepsTheOldFile) {
 
 TEST_P(CardSave, KilledAtEachStepLeavesTheOldSaveOrTheNew) {
   MOUNT_CARD_OR_SKIP(card);
-  EXPECT_EQ(killAtEachStep(card.path()), "");
+  EXPECT_WHOLE_AT_EACH_STEP(card.path());
 }
 
 TEST_P(CardSave, TwoGamesEndingTogetherLeaveOneWholeSave) {
@@ -440,7 +456,7 @@ TEST(SettingsBindMount, MountedFolderIsSavedInOneStep) {
   prepareSave(1);
   saveSettings();
   EXPECT_EQ(readFile(store.path() + "/settings.dat"), savedText(1));
-  EXPECT_EQ(killAtEachStep(game), "");
+  EXPECT_WHOLE_AT_EACH_STEP(game);
   EXPECT_EQ(entriesOf(store.path()), settingsAlone);
   fs::current_path(outside.path());
 }
