@@ -1,7 +1,7 @@
 """The desktop's CPU use and the held-button step cadence, measured on the real
 program in a virtual X server (1920x1080) on each SDL 1.2 library.
 
-    python3 -m bench.desktop_bench PACED BACK_TO_BACK FONT SDL12_COMPAT_DIR
+    python3 -m bench.desktop_bench PACED BACK_TO_BACK FONT SDL12_COMPAT_DIR NO_DISPLAY
 
 PACED is the game as built; BACK_TO_BACK the same game drawing each frame as
 soon as the last is out. CPU is the process's own time (user + system, from
@@ -10,10 +10,14 @@ three runs: a busy machine stretches wall time, much less the time the process
 itself spends. The cadence is the time between the width's changes while Right
 is held on the menu, read from screenshots taken as fast as they come.
 Exits non-zero when classic SDL 1.2 at 1x takes more than 10% of a core, or
-sdl12-compat at its own scale more than a third of drawing back to back.
+sdl12-compat at its own scale more than a third of drawing back to back; or
+when, paced, the game takes more than 1.3 times NO_DISPLAY (the same game with
+its display step turned off while it is measured, beside it at the same time)
+on either library, or more than 10% of a core on sdl12-compat at 3x.
 """
 
 import os
+import signal
 import statistics
 import sys
 import time
@@ -27,6 +31,10 @@ SECONDS = 5.0
 RUNS = 3
 CLASSIC_BUDGET = 0.10
 COMPAT_BUDGET = 1 / 3
+# Paced, against the same game with its display step left out, and sdl12-compat
+# at 3x in all.
+IDLE_RATIO_BUDGET = 1.3
+COMPAT_IDLE_BUDGET = 0.10
 
 
 def cpu_seconds(pid):
@@ -79,6 +87,52 @@ def cpu_figures(program, font, library_dir, scale):
     return statistics.median(menu), statistics.median(maze)
 
 
+def shares_side_by_side(games):
+    """Each game's share of a core over the same few seconds."""
+    before = [cpu_seconds(game.process.pid) for game in games]
+    start_time = time.monotonic()
+    time.sleep(SECONDS)
+    spent = time.monotonic() - start_time
+    return [(cpu_seconds(game.process.pid) - was) / spent for game, was in zip(games, before)]
+
+
+def measure_without_display(paced, bare):
+    """Shares of the paced game and of the bare one, whose display step is
+    turned off (SIGUSR1) only while it is measured."""
+    bare.send_signal(signal.SIGUSR1)
+    shares = shares_side_by_side([paced, bare])
+    bare.send_signal(signal.SIGUSR1)
+    return shares
+
+
+def idle_figures(paced, no_display, font, library_dir, scale):
+    """Median shares of a core, on the menu and standing in a 63x47 maze, of the
+    game and of the same game with its display step left out, measured at the
+    same time so that a busy machine weighs on both alike."""
+    figures = [[], [], [], []]
+    for _ in range(RUNS):
+        games = [start(program, font, library_dir, scale) for program in (paced, no_display)]
+        try:
+            for game in games:
+                game.wait_for("the title menu", is_menu)
+            on_menu = measure_without_display(*games)
+            for game in games:
+                choose_size(game, 2, "Right")
+                choose_size(game, 3, "Right")
+                game.tap("Return")
+                shown = game.wait_for("a maze", read_maze)
+                if (shown.width, shown.height) != (63, 47):
+                    raise driver.DriverError("the maze is %dx%d" % (shown.width, shown.height))
+            in_maze = measure_without_display(*games)
+            for column, share in zip(figures, on_menu + in_maze):
+                column.append(share)
+        finally:
+            for game in games:
+                stop(game)
+    menu, menu_bare, maze, maze_bare = (statistics.median(column) for column in figures)
+    return (menu, maze), (menu_bare, maze_bare)
+
+
 def step_cadence(program, font, library_dir):
     """The times in ms between the width's steps with Right held on the menu."""
     game = start(program, font, library_dir, "1")
@@ -103,7 +157,7 @@ def step_cadence(program, font, library_dir):
 
 
 def main():
-    paced, back_to_back, font, compat_dir = sys.argv[1:5]
+    paced, back_to_back, font, compat_dir, no_display = sys.argv[1:6]
     failed = False
     print("%-48s %8s %8s" % ("CPU, share of one core (median of %d)" % RUNS, "menu", "63x47"))
     rows = [
@@ -129,6 +183,26 @@ def main():
     if max(ratios) > COMPAT_BUDGET:
         print("MISSED: sdl12-compat takes more than a third of drawing back to back")
         failed = True
+
+    print()
+    print("The idle desktop, paced, side by side with the same game without its display step")
+    for name, library_dir, scale in (("classic SDL 1.2, 1x", "", "1"),
+                                     ("sdl12-compat, its own scale (3x)", compat_dir, None)):
+        shown, bare = idle_figures(paced, no_display, font, library_dir, scale)
+        print("%-48s %7.1f%% %7.1f%%" % (name + ", paced", 100 * shown[0], 100 * shown[1]))
+        print("%-48s %7.1f%% %7.1f%%" % (name + ", no display step", 100 * bare[0],
+                                         100 * bare[1]))
+        ratios = [a / b for a, b in zip(shown, bare)]
+        print("%-48s %8.2f %8.2f (budget %.1f)" % ("  paced / no display step", ratios[0],
+                                                    ratios[1], IDLE_RATIO_BUDGET))
+        if max(ratios) > IDLE_RATIO_BUDGET:
+            print("MISSED: %s takes more than %.1f times the game without its display step"
+                  % (name, IDLE_RATIO_BUDGET))
+            failed = True
+        if library_dir and max(shown) > COMPAT_IDLE_BUDGET:
+            print("MISSED: sdl12-compat at 3x takes more than %d%% of a core"
+                  % (100 * COMPAT_IDLE_BUDGET))
+            failed = True
 
     print()
     print("Step cadence of a held Right on the menu, ms between steps")

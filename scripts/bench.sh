@@ -19,7 +19,7 @@ build="build-bench"
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DQUORBELLINAX_BENCH=ON \
   -DQUORBELLINAX_TESTS=OFF >/dev/null
 cmake --build "$build" -j "$buildJobs" --target instruction_counts long_run frame_bench \
-  quorbellinax quorbellinax_back_to_back font >/dev/null
+  quorbellinax quorbellinax_back_to_back quorbellinax_no_display font >/dev/null
 bin="$build/bench"
 export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
 
@@ -90,7 +90,8 @@ echo
 echo "== Desktop: CPU in a virtual X server, and the step cadence of a held button"
 source scripts/lib/sdl-library.sh
 /usr/bin/python3 -B -m bench.desktop_bench "$build/run/quorbellinax" \
-  "$bin/quorbellinax_back_to_back" "$build/run/font.ttf" "$SDL12_COMPAT_DIR" || failed=1
+  "$bin/quorbellinax_back_to_back" "$build/run/font.ttf" "$SDL12_COMPAT_DIR" \
+  "$bin/quorbellinax_no_display" || failed=1
 
 echo
 if [ "$failed" -ne 0 ]; then

@@ -48,6 +48,8 @@ packages=(
   busybox
   # every shell script checked (scripts/lint.sh)
   shellcheck
+  # the settings save's tests on FAT32 and exFAT card images, mounted over FUSE
+  fusefat dosfstools exfat-fuse exfatprogs
 )
 if [ "${1:-}" = --play ]; then
   shift

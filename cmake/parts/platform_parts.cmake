@@ -52,7 +52,7 @@ function(add_desktop_stand_in)
   set(desktop ${PROJECT_SOURCE_DIR}/src/platform/desktop)
   add_library(platform_desktop STATIC
     ${desktop}/desktop.cpp ${desktop}/desktop_keys.cpp ${desktop}/desktop_window.cpp
-    ${desktop}/desktop_gamepad.cpp ${desktop}/desktop_pacing.cpp
+    ${desktop}/desktop_gamepad.cpp ${desktop}/desktop_pacing.cpp ${desktop}/desktop_shown.cpp
     ${ARGN} ${icon_header})
   target_include_directories(platform_desktop PUBLIC ${PROJECT_SOURCE_DIR}/src
     PRIVATE ${CMAKE_BINARY_DIR}/generated)

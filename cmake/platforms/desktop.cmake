@@ -13,6 +13,8 @@ set(platform_settings_save src/platform/posix/settings_save.cpp)
 # Under sdl12-compat, SDL2 beneath SDL 1.2's calls.
 add_desktop_stand_in(src/platform/desktop/desktop_sdl2.cpp)
 set(platform_sources src/platform/desktop/desktop_frame.cpp)
+# The game's SDL_Flip goes through the display step of desktop_frame.cpp.
+set(platform_link_options -Wl,--wrap=SDL_Flip)
 set(platform_libraries platform_desktop)
 
 macro(platform_program)

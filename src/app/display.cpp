@@ -18,6 +18,8 @@ void presentFrame() {
   SDL_BlitSurface(gameBuffer, NULL, displayBuffer, &view);
   SDL_Rect origin = {0, 0, 0, 0};
   SDL_BlitSurface(displayBuffer, NULL, screen, &origin);
+  // The desktop's program sends this flip through its display step first,
+  // which leaves out a picture the window already shows (desktop_frame.cpp).
   SDL_Flip(screen);
   waitForNextFrame();
 }

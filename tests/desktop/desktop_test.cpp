@@ -492,4 +492,75 @@ TEST(DesktopPacing, NeverPutsFramesOnTheScreenFasterThanTheRefresh) {
   SDL_Quit();
 }
 
+// The display step: which pictures go to the window. Each case starts from a
+// picture that was just shown, then does something and says whether the same
+// surface must be shown again.
+struct ShowCase {
+  const char* name;
+  void (*between)(SDL_Surface* picture);
+  bool shownAgain;
+};
+void PrintTo(const ShowCase& c, std::ostream* out) { *out << c.name; }
+
+void pushAndDrain(Uint8 type) {
+  SDL_Event event = {};
+  event.type = type;
+  SDL_PushEvent(&event);
+  SDL_Event drained;
+  while (pollEvent(&drained)) {
+  }
+}
+
+const ShowCase showCases[] = {
+    {"SamePictureIsNotSentAgain", [](SDL_Surface*) {}, false},
+    {"OnePixelChangedIsSent",
+     [](SDL_Surface* picture) {
+       Uint8* lastRow = static_cast<Uint8*>(picture->pixels) + picture->pitch * (picture->h - 1);
+       reinterpret_cast<Uint16*>(lastRow)[picture->w - 1] ^= 1;
+     },
+     true},
+    {"RedrawnTheSameIsNotSentAgain",
+     [](SDL_Surface* picture) {
+       SDL_FillRect(picture, nullptr, SDL_MapRGB(picture->format, 0, 0, 0));
+     },
+     false},
+    {"ExposedWindowGetsItAgain", [](SDL_Surface*) { pushAndDrain(SDL_VIDEOEXPOSE); }, true},
+    {"UncoveredOrRestoredWindowGetsItAgain", [](SDL_Surface*) { pushAndDrain(SDL_ACTIVEEVENT); },
+     true},
+    {"ResizedWindowGetsItAgain", [](SDL_Surface*) { pushAndDrain(SDL_VIDEORESIZE); }, true},
+    {"FullScreenAndBackGetItAgain",
+     [](SDL_Surface*) {
+       toggleFullScreen();
+       toggleFullScreen();
+     },
+     true},
+};
+
+class DisplayStep : public testing::TestWithParam<ShowCase> {
+ protected:
+  void SetUp() override {
+    ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
+    picture_ = SDL_SetVideoMode(320, 240, 16, SDL_HWSURFACE);
+    ASSERT_NE(picture_, nullptr) << SDL_GetError();
+    padOpen();
+  }
+  void TearDown() override { SDL_Quit(); }
+  SDL_Surface* picture_ = nullptr;
+};
+
+TEST_P(DisplayStep, SendsOnlyWhatTheWindowDoesNotShow) {
+  SDL_FillRect(picture_, nullptr, SDL_MapRGB(picture_->format, 0, 0, 0));
+  pictureNeedsShowing(picture_);
+  ASSERT_FALSE(pictureNeedsShowing(picture_)) << "a picture just shown was sent again";
+  GetParam().between(picture_);
+  EXPECT_EQ(pictureNeedsShowing(picture_), GetParam().shownAgain);
+  // Whatever was sent is the window's picture now.
+  EXPECT_FALSE(pictureNeedsShowing(picture_));
+}
+
+INSTANTIATE_TEST_SUITE_P(Desktop, DisplayStep, testing::ValuesIn(showCases),
+                         [](const testing::TestParamInfo<ShowCase>& info) {
+                           return std::string(info.param.name);
+                         });
+
 }  // namespace

@@ -573,6 +573,79 @@ class InstallTest(GameTestCase):
         self.assertEqual(self.read(card, "settings.dat"), DEFAULT_SETTINGS)
 
 
+class IdleDisplayTest(GameTestCase):
+    """A picture already in the window is not sent again, so the window must
+    get it back whenever it loses it, and every change must still show."""
+
+    def cover_and_uncover(self, game, picture):
+        """Puts another window over the game's until the game's no longer
+        shows `picture`, then takes it away."""
+        from Xlib import display
+
+        connection = display.Display(game.xserver.display)
+        self.addCleanup(connection.close)
+        root = connection.screen().root
+        window = connection.create_resource_object("window", int(game.window))
+        geometry = window.get_geometry()
+        place = root.translate_coords(window, 0, 0)
+        cover = root.create_window(place.x, place.y, geometry.width, geometry.height, 0,
+                                   connection.screen().root_depth,
+                                   background_pixel=connection.screen().white_pixel,
+                                   override_redirect=True)
+        cover.map()
+        connection.sync()
+        game.wait_for("the game's window covered", lambda p: p.rgb != picture.rgb)
+        cover.destroy()
+        connection.sync()
+
+    def test_an_uncovered_window_and_full_screen_and_back_show_the_current_picture(self):
+        xserver = XServer((1920, 1080), window_manager=True)
+        self.addCleanup(xserver.close)
+        game = Game(xserver, self.folder())
+        self.addCleanup(game.close)
+        game.find_window()
+        menu = game.wait_for("the title menu", lambda p: is_menu(p) and p)
+
+        # The menu stands still: only the window can ask for it again.
+        self.cover_and_uncover(game, menu)
+        game.wait_for("the menu again after the cover went", lambda p: p.rgb == menu.rgb)
+
+        # Full screen as the window's own test places it: 4x on sdl12-compat,
+        # 1x on classic SDL 1.2, centred.
+        scale = 4 if game.runs_on_sdl12_compat() else 1
+        place = ((1920 - 320 * scale) // 2, (1080 - 240 * scale) // 2)
+        game.tap("F11")
+        deadline = time.monotonic() + driver.SCREEN_TIMEOUT
+        while not scaled_picture_at(xserver.screenshot(), menu, scale, *place):
+            self.assertLess(time.monotonic(), deadline, "the menu never showed in full screen")
+            time.sleep(0.05)
+        game.tap("F11")
+        game.wait_for("the menu back in its window",
+                      lambda w: w.width == 320 and w.rgb == menu.rgb, whole_window=True)
+        self.quit_from_menu(game)
+
+    def test_every_step_of_a_held_button_shows(self):
+        game = self.start(self.folder())
+        game.wait_for("the title menu", is_menu)
+        game.tap("Down")
+        game.wait_for("the width selected", lambda p: menu_selection(p) == 2)
+        # Pictures as fast as they come while Right is held: each step widens
+        # the maze by one, and no two steps may show as one change.
+        shown = [game.view().rgb]
+        game.key_down("Right")
+        deadline = time.monotonic() + 2.0
+        while time.monotonic() < deadline:
+            now = game.view().rgb
+            if now != shown[-1]:
+                shown.append(now)
+        game.key_up("Right")
+        steps_held = 1 + int(2000 / 116.7)
+        self.assertGreaterEqual(len(shown) - 1, steps_held - 2,
+                                "steps of the held button never reached the window")
+        game.tap("Up")
+        self.quit_from_menu(game)
+
+
 def test_ids():
     loader = unittest.TestLoader()
     suite = loader.loadTestsFromModule(sys.modules[__name__])

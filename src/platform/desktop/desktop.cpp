@@ -75,6 +75,10 @@ void translate(const SDL_Event& raw) {
     case SDL_JOYBUTTONUP:
     case SDL_JOYHATMOTION:
     case SDL_JOYAXISMOTION: addGamepadChanges(raw, changes); break;
+    // The window lost its picture, or shows it anew at another size.
+    case SDL_VIDEOEXPOSE:
+    case SDL_VIDEORESIZE:
+    case SDL_ACTIVEEVENT: showPictureAgain(); return;
   }
   for (const ButtonChange& change : changes) applyChange(change);
 }

@@ -71,6 +71,13 @@ double framePeriodMs(int refreshHz);
 void paceFrame(double periodMs);
 void paceToDisplay();
 
+// The display step. Whether a picture differs from the last one shown, or the
+// window needs its picture again; either way it counts as shown from now on.
+bool pictureNeedsShowing(SDL_Surface* picture);
+// The window was exposed, uncovered, resized or switched to or from full
+// screen: the next picture is shown whatever it holds.
+void showPictureAgain();
+
 // Reaches the library beneath SDL 1.2's calls where they cannot say enough:
 // SDL2 under sdl12-compat on Linux, our patched windib driver on Windows (one
 // file for each). The display's refresh rate (0 when unknown, as on classic

@@ -109,4 +109,5 @@ void toggleFullScreen() {
   if (!window) return;
   keepWholeNumberScale();
   SDL_WM_ToggleFullScreen(window);
+  showPictureAgain();
 }

@@ -51,6 +51,7 @@ struct Screen {
   sdl2::Renderer* renderer;
   sdl2::Texture* texture;
   int textureWidth, textureHeight;
+  int outputWidth, outputHeight;
   double periodMs;
   bool failed;
 };
@@ -109,13 +110,24 @@ bool fitTexture(const sdl2::Library& sdl2, const SDL_Surface* shown) {
   return screen.texture != nullptr;
 }
 
+// A screen that changed its size (a rotated or re-plugged display) needs the
+// picture again at its new place.
+void noteOutputSize(int width, int height) {
+  if (width != screen.outputWidth || height != screen.outputHeight) showPictureAgain();
+  screen.outputWidth = width;
+  screen.outputHeight = height;
+}
+
+// A picture the same as the one on the screen is not uploaded and scaled again.
 bool show(const sdl2::Library& sdl2) {
-  const SDL_Surface* shown = SDL_GetVideoSurface();
+  SDL_Surface* shown = SDL_GetVideoSurface();
   if (!shown || shown->format->BytesPerPixel != 2) return true;
   if (!fitTexture(sdl2, shown)) return false;
-  sdl2.UpdateTexture(screen.texture, nullptr, shown->pixels, shown->pitch);
   int width = 0, height = 0;
   sdl2.GetRendererOutputSize(screen.renderer, &width, &height);
+  noteOutputSize(width, height);
+  if (!pictureNeedsShowing(shown)) return true;
+  sdl2.UpdateTexture(screen.texture, nullptr, shown->pixels, shown->pitch);
   const sdl2::Rect place = placePicture(shown->w, shown->h, width, height);
   sdl2.SetRenderDrawColor(screen.renderer, 0, 0, 0, SDL_ALPHA_OPAQUE);
   sdl2.RenderClear(screen.renderer);

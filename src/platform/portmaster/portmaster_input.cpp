@@ -134,6 +134,8 @@ bool translate(const sdl2::Library& sdl2, const sdl2::Event& raw, SDL_Event& eve
   std::memset(&event, 0, sizeof event);
   switch (raw.type) {
     case sdl2::quitEvent: event.type = SDL_QUIT; return true;
+    // Shown, exposed, resized: as on the desktop, the picture goes out again.
+    case sdl2::windowEvent: event.type = SDL_VIDEOEXPOSE; return true;
     case sdl2::keyDownEvent:
     case sdl2::keyUpEvent: return keyEvent(raw.key, event) && !fullScreenKey(sdl2, event.key);
     case sdl2::controllerButtonDownEvent:

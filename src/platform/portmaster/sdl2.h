@@ -76,6 +76,7 @@ enum : Uint32 {
   pixelFormatRgb565 = 0x15151002,
   textureStreaming = 1,
   quitEvent = 0x100,
+  windowEvent = 0x200,
   keyDownEvent = 0x300,
   keyUpEvent = 0x301,
   joyAxisEvent = 0x600,

@@ -78,9 +78,29 @@ int createPending(const std::string& pending) {
   return openClosedOnExec(pending.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW, 0666);
 }
 
+// What a file system that keeps no owners or modes (FAT and exFAT, the
+// handhelds' cards) answers when asked to change them.
+bool unsupportedHere(int error) {
+  return error == ENOSYS || error == ENOTSUP || error == EOPNOTSUPP || error == EPERM;
+}
+
+// Only root may give a file to another user or to a group it is not in, so an
+// ordinary user's EPERM means the old file is another user's; root's means
+// the file system has no owners to keep.
+bool takeOwner(int fd, const struct stat& old) {
+  if (fchown(fd, old.st_uid, old.st_gid) == 0) return true;
+  return errno == EPERM ? geteuid() == 0 : unsupportedHere(errno);
+}
+
+// The pending file is ours, so a refusal to change its mode is the file
+// system's: there every file has the mode the card was mounted with.
+bool takeMode(int fd, const struct stat& old) {
+  return fchmod(fd, old.st_mode & 07777) == 0 || unsupportedHere(errno);
+}
+
 // The owner goes first, as changing it may clear the set-ID bits of the mode.
 bool takeOwnerAndMode(int fd, const struct stat& old) {
-  return fchown(fd, old.st_uid, old.st_gid) == 0 && fchmod(fd, old.st_mode & 07777) == 0;
+  return takeOwner(fd, old) && takeMode(fd, old);
 }
 
 // The reasons a pending file cannot be made that leave the plain rewrite a
@@ -97,22 +117,33 @@ void discardPending(int fd, const std::string& pending) {
   unlink(pending.c_str());
 }
 
+// The plain rewrite: no crash safety, but it needs only the right to write the
+// file itself, and it writes through links and into shared files.
+bool rewriteInPlace() {
+  std::FILE* file = std::fopen(settingsPath, "w");
+  return file && writeAndClose(file);
+}
+
+// The refusals of rename that the plain rewrite gets past: a file bind-mounted
+// over the settings file (EBUSY), a target on another mount (EXDEV), or a file
+// system or folder that lets files be written but not replaced.
+bool renameRefused(int error) {
+  return error == EBUSY || error == EXDEV || error == EPERM || error == EACCES;
+}
+
 bool writePendingAndReplace(int fd, const std::string& pending, const std::string& target) {
   std::FILE* file = fdopen(fd, "w");
   if (!file) {
     discardPending(fd, pending);
     return false;
   }
-  if (writeAndClose(file) && std::rename(pending.c_str(), target.c_str()) == 0) return true;
+  const bool written = writeAndClose(file);
+  if (written && std::rename(pending.c_str(), target.c_str()) == 0) return true;
+  const int error = errno;
   unlink(pending.c_str());
-  return false;
-}
-
-// The plain rewrite: no crash safety, but it needs only the right to write the
-// file itself, and it writes through links and into shared files.
-bool rewriteInPlace() {
-  std::FILE* file = std::fopen(settingsPath, "w");
-  return file && writeAndClose(file);
+  // After a failed write (a full disk) the rewrite would empty the old file:
+  // only a refusal of rename itself tries it.
+  return written && renameRefused(error) && rewriteInPlace();
 }
 
 bool replaceOrRewrite(const std::string& target) {
@@ -122,10 +153,9 @@ bool replaceOrRewrite(const std::string& target) {
   const std::string pending = target + pendingSuffix;
   const int fd = createPending(pending);
   if (fd < 0) return pendingNameUnusable(errno) && rewriteInPlace();
-  // Only root may give a file to another user or to a group it is not in; for
-  // anyone else another user's file is rewritten in place, so that it stays
-  // theirs (and a sticky folder, which lets only the owner replace a file,
-  // does not stop the save).
+  // Another user's file is rewritten in place, so that it stays theirs (and a
+  // sticky folder, which lets only the owner replace a file, does not stop
+  // the save).
   if (hasOld && !takeOwnerAndMode(fd, old)) {
     discardPending(fd, pending);
     return rewriteInPlace();
