@@ -66,6 +66,16 @@ def stop(game):
     game.xserver.close()
 
 
+def enter_largest_maze(game):
+    """From the title menu into a 63x47 maze: the heaviest frame."""
+    choose_size(game, 2, "Right")
+    choose_size(game, 3, "Right")
+    game.tap("Return")
+    shown = game.wait_for("a maze", read_maze)
+    if (shown.width, shown.height) != (63, 47):
+        raise driver.DriverError("the maze is %dx%d" % (shown.width, shown.height))
+
+
 def cpu_figures(program, font, library_dir, scale):
     """Median shares of a core on the menu and in a 63x47 maze."""
     menu, maze = [], []
@@ -74,13 +84,7 @@ def cpu_figures(program, font, library_dir, scale):
         try:
             game.wait_for("the title menu", is_menu)
             menu.append(share_of_a_core(game))
-            # The largest maze: the heaviest frame.
-            choose_size(game, 2, "Right")
-            choose_size(game, 3, "Right")
-            game.tap("Return")
-            shown = game.wait_for("a maze", read_maze)
-            if (shown.width, shown.height) != (63, 47):
-                raise driver.DriverError("the maze is %dx%d" % (shown.width, shown.height))
+            enter_largest_maze(game)
             maze.append(share_of_a_core(game))
         finally:
             stop(game)
@@ -117,12 +121,7 @@ def idle_figures(paced, no_display, font, library_dir, scale):
                 game.wait_for("the title menu", is_menu)
             on_menu = measure_without_display(*games)
             for game in games:
-                choose_size(game, 2, "Right")
-                choose_size(game, 3, "Right")
-                game.tap("Return")
-                shown = game.wait_for("a maze", read_maze)
-                if (shown.width, shown.height) != (63, 47):
-                    raise driver.DriverError("the maze is %dx%d" % (shown.width, shown.height))
+                enter_largest_maze(game)
             in_maze = measure_without_display(*games)
             for column, share in zip(figures, on_menu + in_maze):
                 column.append(share)

@@ -28,30 +28,13 @@
 
 #include "app/display.h"
 #include "app/settings.h"
+#include "support/save_races.h"
 #include "support/test_support.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-// Save number n holds the volume n and the offsets 3n and -n, so that a file
-// tells which save wrote it, and a half-written one shows.
-void prepareSave(int n) {
-  tvOutput = 0;
-  volume = n;
-  savedTvX = 3 * n;
-  savedTvY = -n;
-}
-
-std::string savedText(int n) {
-  return "Volume=" + std::to_string(n) + "\nStartScreenX=" + std::to_string(3 * n) +
-         "\nStartScreenY=" + std::to_string(-n) + "\n";
-}
-
-bool isCompleteSave(const std::string& contents) {
-  return contents.rfind("Volume=", 0) == 0 &&
-         contents == savedText(std::atoi(contents.c_str() + 7));
-}
+using namespace saveRaces;
 
 std::string readFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -174,26 +157,6 @@ std::string killAtEachStep(const std::string& folder) {
 // ---------------------------------------------------------------------------
 // Two games ending together.
 
-// How long one save takes here, in microseconds.
-int microsecondsPerSave() {
-  constexpr int saves = 5;
-  const auto start = std::chrono::steady_clock::now();
-  for (int n = 1; n <= saves; ++n) {
-    prepareSave(n);
-    saveSettings();
-  }
-  const auto spent = std::chrono::steady_clock::now() - start;
-  return static_cast<int>(std::chrono::duration_cast<std::chrono::microseconds>(spent).count() /
-                          saves);
-}
-
-[[noreturn]] void saveForever(int first) {
-  for (int n = first;; ++n) {
-    prepareSave(n);
-    saveSettings();
-  }
-}
-
 // settings.dat as a game starting now would read it. The saves hold the
 // folder's lock while they work, and fusefat replaces a file in two steps
 // (the old one goes, then the new one takes its name), which a reader could
@@ -204,31 +167,6 @@ std::string readBetweenSaves(const std::string& folder) {
   const std::string contents = readFile(folder + "/settings.dat");
   close(lock);
   return contents;
-}
-
-// One game saves over and over while others start saving beside it and are
-// killed at random moments. Returns what was wrong, or "".
-std::string twoGamesAtOnce(const std::string& folder, int rounds) {
-  const int killWindowUs = std::max(30000, 4 * microsecondsPerSave());
-  std::mt19937 random(20270102);
-  std::uniform_int_distribution<int> killAfterUs(0, killWindowUs);
-  std::fflush(nullptr);
-  const pid_t steady = fork();
-  if (steady == 0) saveForever(1);
-  std::string failure;
-  for (int round = 1; round <= rounds && failure.empty(); ++round) {
-    const pid_t killed = fork();
-    if (killed == 0) saveForever(round * 1000000);
-    std::this_thread::sleep_for(std::chrono::microseconds(killAfterUs(random)));
-    kill(killed, SIGKILL);
-    waitpid(killed, nullptr, 0);
-    const std::string now = readBetweenSaves(folder);
-    if (!isCompleteSave(now))
-      failure = "after kill " + std::to_string(round) + " settings.dat holds \"" + now + "\"";
-  }
-  kill(steady, SIGKILL);
-  waitpid(steady, nullptr, 0);
-  return failure;
 }
 
 // ---------------------------------------------------------------------------
@@ -376,7 +314,7 @@ TEST_P(CardSave, KilledAtEachStepLeavesTheOldSaveOrTheNew) {
 TEST_P(CardSave, TwoGamesEndingTogetherLeaveOneWholeSave) {
   MOUNT_CARD_OR_SKIP(card);
   writeFile(card.settings(), savedText(1));
-  EXPECT_EQ(twoGamesAtOnce(card.path(), 60), "");
+  EXPECT_EQ(twoGamesAtOnce(60, 20270102, [&] { return readBetweenSaves(card.path()); }), "");
 }
 
 INSTANTIATE_TEST_SUITE_P(Settings, CardSave, testing::ValuesIn(cardFormats),

@@ -28,6 +28,7 @@
 #include "app/app.h"
 #include "app/display.h"
 #include "platform/scripted/scripted.h"
+#include "support/save_races.h"
 #include "support/test_support.h"
 
 namespace {
@@ -576,17 +577,6 @@ TEST(SettingsSave, SettingsPathHeldByAFolderStaysAFolder) {
   EXPECT_EQ(folderEntries(folder), std::vector<std::string>{"settings.dat"});
 }
 
-// How long one save takes here, in microseconds: under emulation or on a busy
-// machine a save (with its sync) can take far longer than on a quiet desktop.
-int microsecondsPerSave() {
-  constexpr int saves = 5;
-  const auto start = std::chrono::steady_clock::now();
-  for (int i = 0; i < saves; ++i) saveSettings();
-  const auto spent = std::chrono::steady_clock::now() - start;
-  return static_cast<int>(std::chrono::duration_cast<std::chrono::microseconds>(spent).count() /
-                          saves);
-}
-
 // A save killed at any moment leaves "./settings.dat" holding one complete
 // save, the one before or the one being made: never empty, never cut short.
 TEST(SettingsSave, KilledWhileSavingLeavesACompleteFile) {
@@ -599,7 +589,7 @@ TEST(SettingsSave, KilledWhileSavingLeavesACompleteFile) {
   savedTvY = 0;
   // The kills fall within the first few saves of each child, however slow a
   // save is here, so that some of them land while a save is being made.
-  const int killWindowUs = std::max(30000, 4 * microsecondsPerSave());
+  const int killWindowUs = std::max(30000, 4 * saveRaces::microsecondsPerSave());
   folder.write("settings.dat", saved(0));
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5) +
                         std::chrono::microseconds(20 * killWindowUs);
@@ -638,40 +628,10 @@ TEST(SettingsSave, KilledWhileSavingLeavesACompleteFile) {
 // "./settings.dat" still holds one complete save of one of them, never an
 // empty file or another save's unfinished one.
 TEST(SettingsSave, TwoSavesAtOnceLeaveOneCompleteFile) {
-  constexpr int rounds = 150;
-  auto saved = [](int n) { return settingsText(n, 3 * n, -n); };
-  auto saveForever = [](int first) {
-    for (int n = first;; ++n) {
-      volume = n;
-      savedTvX = 3 * n;
-      savedTvY = -n;
-      saveSettings();
-    }
-  };
   TempDir folder;
-  tvOutput = 0;
-  const int killWindowUs = std::max(30000, 4 * microsecondsPerSave());
-  folder.write("settings.dat", saved(0));
-  std::mt19937 random(20261215);
-  std::uniform_int_distribution<int> killAfterUs(0, killWindowUs);
-
-  std::fflush(nullptr);
-  const pid_t steady = fork();
-  if (steady == 0) saveForever(1);
-  std::string failure;
-  for (int round = 1; round <= rounds && failure.empty(); ++round) {
-    const pid_t killed = fork();
-    if (killed == 0) saveForever(round * 1000000);
-    std::this_thread::sleep_for(std::chrono::microseconds(killAfterUs(random)));
-    kill(killed, SIGKILL);
-    waitpid(killed, nullptr, 0);
-    const std::string now = folder.read("settings.dat");
-    if (now.rfind("Volume=", 0) != 0 || now != saved(std::atoi(now.c_str() + 7)))
-      failure = "after kill " + std::to_string(round) + " the file holds \"" + now + "\"";
-  }
-  kill(steady, SIGKILL);
-  waitpid(steady, nullptr, 0);
-  EXPECT_EQ(failure, "");
+  folder.write("settings.dat", saveRaces::savedText(0));
+  EXPECT_EQ(saveRaces::twoGamesAtOnce(150, 20261215, [&] { return folder.read("settings.dat"); }),
+            "");
 }
 
 // ---------------------------------------------------------------------------
