@@ -84,7 +84,7 @@ class DistTest(unittest.TestCase):
         self.assertEqual(windows_version_block(exe), (self.version, self.version))
 
     def test_the_linux_download_unpacks_into_a_folder_of_its_version(self):
-        with tarfile.open(self.dist / self.downloads[4]) as archive:
+        with tarfile.open(self.dist / ("quorbellinax-%s-linux-x86_64.tar.gz" % self.version)) as archive:
             folders = {name.split("/")[0] for name in archive.getnames()}
         self.assertEqual(folders, {"quorbellinax-%s-linux-x86_64" % self.version})
 
@@ -101,7 +101,7 @@ class DistTest(unittest.TestCase):
 
     def test_the_source_release_is_one_folder_of_the_version_with_fixed_times_and_owners(self):
         top = "quorbellinax-%s" % self.version
-        with tarfile.open(self.dist / self.downloads[4]) as archive:
+        with tarfile.open(self.dist / ("quorbellinax-%s.tar.xz" % self.version)) as archive:
             members = archive.getmembers()
             names = [m.name for m in members]
             self.assertEqual({n.split("/")[0] for n in names}, {top})
