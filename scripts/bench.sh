@@ -7,7 +7,9 @@
 #  - Google Benchmark's wall times (noisy on a shared machine; for reading only);
 #  - the desktop: the real program's CPU use in a virtual X server on classic
 #    SDL 1.2 and on sdl12-compat, paced and drawing back to back, and the step
-#    cadence of a held button.
+#    cadence of a held button;
+#  - the port: its x86-64 program's CPU in a virtual X server, with and without
+#    its display step, beside the desktop's on sdl12-compat (read, not judged).
 # Exits non-zero when a budget is missed, a plain frame draws a different
 # picture from its screen, or memory grows.
 set -euo pipefail
@@ -92,6 +94,23 @@ source scripts/lib/sdl-library.sh
 /usr/bin/python3 -B -m bench.desktop_bench "$build/run/quorbellinax" \
   "$bin/quorbellinax_back_to_back" "$build/run/font.ttf" "$SDL12_COMPAT_DIR" \
   "$bin/quorbellinax_no_display" || failed=1
+
+echo
+echo "== The port: its x86-64 program's CPU in a virtual X server, beside the desktop's"
+# Built as packaging/portmaster/build.sh builds it, against Debian 11, on the
+# libraries it builds (kept in build-libs/), and shown through this system's SDL2.
+bash scripts/setup.sh libsdl2-2.0-0
+portBuild=$build/port-amd64
+bash scripts/lib/arm-sysroot.sh amd64 bullseye >/dev/null
+bash scripts/lib/source-libs.sh port-amd64 >/dev/null
+cmake -S . -B "$portBuild" --no-warn-unused-cli \
+  -DCMAKE_TOOLCHAIN_FILE=cmake/toolchains/debian11.toolchain.cmake -DQUORBELLINAX_DEBIAN11_ARCH=amd64 \
+  -DQUORBELLINAX_PLATFORM=portmaster -DQUORBELLINAX_TESTS=OFF -DQUORBELLINAX_BENCH=ON \
+  -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake --build "$portBuild" -j "$buildJobs" --target quorbellinax quorbellinax_no_display font >/dev/null
+/usr/bin/python3 -B -m bench.port_bench "$portBuild/run/quorbellinax" \
+  "$portBuild/bench/portmaster/quorbellinax_no_display" "$portBuild/run/font.ttf" \
+  "$build/run/quorbellinax" "$bin/quorbellinax_no_display" "$SDL12_COMPAT_DIR"
 
 echo
 if [ "$failed" -ne 0 ]; then
