@@ -25,7 +25,6 @@
 //   {"op": "console"}                     the page's console lines so far
 //   {"op": "screenshot", "path": "x.png"} the whole page as a PNG file
 //   {"op": "reload"}
-//   {"op": "engine"}                      the engine's name and what it can do
 //   {"op": "close"}                       the browser closed, and this program ends
 //
 // Tabs: every operation takes a "tab", a name, and otherwise goes to the
@@ -121,7 +120,6 @@ const operations = {
     return {};
   },
   closetab: closeTab,
-  engine: async () => ({ name: engineName, ...browser.can }),
   picture: command => tabNamed(command).picture(),
   key: async command => {
     await tabNamed(command).key(command.key, command.down);
@@ -151,7 +149,7 @@ const operations = {
     await tabNamed(command).click(command.selector, command.loads);
     return {};
   },
-  console: async command => ({ lines: tabNamed(command).consoleLines }),
+  console: async command => ({ lines: await tabNamed(command).consoleLines }),
   screenshot: async command => {
     await tabNamed(command).screenshot(command.path);
     return {};

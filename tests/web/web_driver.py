@@ -34,6 +34,26 @@ KEYS = {
 
 TV_OFFSET = (20, 24)
 
+# What an engine cannot be made to do here, and why: a test that needs it is
+# skipped with the engine and the reason named.
+ENGINES_LACK = {
+    "firefox": {
+        "a phone": "Firefox ESR cannot be made a phone here: WebDriver BiDi gives it no coarse pointer, "
+        "no touch points and no touchcancel, so the page cannot tell a touch screen",
+    },
+    "webkit": {
+        "a phone": "WebKitGTK's WebDriver emulates no phone and sends no touch events",
+    },
+}
+
+
+def skip_unless_the_engine_has(test, what):
+    """Skips `test` when the engine the tests run in lacks `what` ("a phone")."""
+    engine = inputs.web_engine()
+    reason = ENGINES_LACK.get(engine, {}).get(what)
+    if reason:
+        test.skipTest("%s: %s" % (engine, reason))
+
 
 class Browser:
     """A browser on the site in `site`, in the engine the tests run in (or

@@ -51,8 +51,10 @@ class Tab {
     return this.page.evaluate(canvasPicture);
   }
 
+  // ' ' is the one name for the space bar that WebDriver BiDi knows too.
   key(key, down) {
-    return down ? this.page.keyboard.down(key) : this.page.keyboard.up(key);
+    const name = key === 'Space' ? ' ' : key;
+    return down ? this.page.keyboard.down(name) : this.page.keyboard.up(name);
   }
 
   async touchOp(command) {
@@ -141,7 +143,6 @@ export async function launch(engine, { profile }) {
   const browser = await puppeteer.launch({ headless: true, ...launchOptions[engine](profile) });
   let elsewhere = null;
   return {
-    can: { touch: engine === 'chromium', offline: true },
     newTab: async () => new Tab(await browser.newPage(), engine),
     // Another site's tab in front: every tab of ours is hidden.
     showElsewhere: async () => {
