@@ -25,6 +25,7 @@
 //   {"op": "console"}                     the page's console lines so far
 //   {"op": "screenshot", "path": "x.png"} the whole page as a PNG file
 //   {"op": "reload"}
+//   {"op": "notes"}                       what the pages posted to /.driver/note so far (a fetch kept alive)
 //   {"op": "close"}                       the browser closed, and this program ends
 //
 // Tabs: every operation takes a "tab", a name, and otherwise goes to the
@@ -44,6 +45,7 @@ import { join } from 'node:path';
 import { createInterface } from 'node:readline';
 
 import { serveSite } from '../../packaging/web/serve.mjs';
+import { takeOverServer } from './engines/server.mjs';
 
 const site = process.argv[2];
 const engineName = process.argv[3] || 'chromium';
@@ -58,11 +60,12 @@ if (!engines[engineName]) {
 }
 
 const { server, address } = await serveSite(site);
+const siteServer = takeOverServer(server);
 // A profile of its own, so the IndexedDB starts empty and lives as long as
 // the browser: a reload keeps it, as a player's would.
 const profile = mkdtempSync(join(tmpdir(), `quorbellinax-${engineName}-`));
 const { launch } = await engines[engineName]();
-const browser = await launch(engineName, { profile, server });
+const browser = await launch(engineName, { profile, site: siteServer });
 
 // The open tabs by name, the current one last.
 const tabs = new Map();
@@ -120,6 +123,7 @@ const operations = {
     return {};
   },
   closetab: closeTab,
+  notes: async () => ({ notes: siteServer.notes }),
   picture: command => tabNamed(command).picture(),
   key: async command => {
     await tabNamed(command).key(command.key, command.down);
