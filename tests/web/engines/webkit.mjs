@@ -196,7 +196,15 @@ class Tab {
         await this.driver.call('POST', '/window/minimize', {});
       }
     }
-    await this.call('POST', '/window/rect', windowSize);
+    // A window restored just after another was minimized may stay unshown
+    // (there is no window manager): asked again until its page is visible.
+    for (let tries = 0; tries < 40; tries++) {
+      await this.call('POST', '/window/rect', windowSize);
+      const shown = await this.call('POST', '/execute/sync', { script: 'return document.visibilityState', args: [] });
+      if (shown === 'visible') return;
+      await sleep(50);
+    }
+    throw new Error('the window never showed');
   }
 
   async closeAsPlayer() {
