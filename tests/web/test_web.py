@@ -1,6 +1,8 @@
-"""The browser build in Debian's Chromium, headless: the page, its picture
-beside the desktop's, whole games, the "Thanks for playing" page and the
-settings kept in the browser.
+"""The browser build in Debian's Chromium, Firefox ESR or WebKitGTK (the
+engine QUORBELLINAX_WEB_ENGINE names, Chromium by default): the page, its
+picture beside the desktop's, whole games, the "Thanks for playing" page and
+the settings kept in the browser. The touch tests run where the engine can be
+made a phone (web_driver.ENGINES_LACK says where not).
 
 The environment says where everything is (tests/inputs.py): QUORBELLINAX_SITE
 (the built site), and for the desktop's picture to compare with,
@@ -22,7 +24,7 @@ from tests import inputs
 from tests.e2e import game_driver as driver
 from tests.e2e.game_driver import DriverError, is_menu, is_won, menu_selection, read_maze
 from tests.e2e.test_e2e import DEFAULT_SETTINGS, LCD_START, TV_START, assert_perfect_maze, hold_right_on_the_width, move_picture, picture_offset, play_the_widened_maze, settings, wait_for_offset
-from tests.web.web_driver import LANDSCAPE, PORTRAIT, Browser, BrowserGame, TouchGame
+from tests.web.web_driver import LANDSCAPE, PORTRAIT, Browser, BrowserGame, TouchGame, skip_unless_the_engine_has
 
 KEPT_FOLDER = "/quorbellinax"
 KEPT_SETTINGS = "new TextDecoder().decode(Module.FS.readFile('%s/settings.dat'))" % KEPT_FOLDER
@@ -372,7 +374,29 @@ def within(inner, outer):
 PAGE_MOVED = "[scrollX, scrollY, visualViewport.scale, visualViewport.offsetTop, String(getSelection())]"
 
 
+CONTROLS_SHOWN = "document.getElementById('dpad').offsetParent !== null"
+
+
+class TouchOnTheDesktopTest(BrowserTestCase):
+    """Touches on a desktop's page, which any engine that sends touches can play."""
+
+    def test_the_first_touch_shows_the_controls_and_a_key_hides_them(self):
+        skip_unless_the_engine_has(self, "touches")
+        game = self.open()
+        game.wait_for("the title menu", is_menu)
+        self.assertFalse(game.evaluate(CONTROLS_SHOWN))
+        game.browser.ask("touch", fingers=[[1, 5, 5]], ms=40)
+        self.assertTrue(game.evaluate(CONTROLS_SHOWN))
+        game.tap("Down")
+        game.wait_for("the width selected", lambda p: menu_selection(p) == 2)
+        self.assertFalse(game.evaluate(CONTROLS_SHOWN))
+
+
 class TouchTest(BrowserTestCase):
+    def setUp(self):
+        skip_unless_the_engine_has(self, "a phone")
+        super().setUp()
+
     def open_phone(self, phone, tv=False):
         return TouchGame(self.browser, phone, tv=tv)
 
@@ -487,18 +511,8 @@ class TouchTest(BrowserTestCase):
                 self.assertEqual(game.view().rgb, settled.rgb)
                 game.key_up("Right")
 
-    def test_the_controls_show_for_touch_and_hide_for_keys(self):
-        shown = "document.getElementById('dpad').offsetParent !== null"
-        game = self.open()
-        game.wait_for("the title menu", is_menu)
-        self.assertFalse(game.evaluate(shown))
-        # The first touch shows them, a key hides them again.
-        game.browser.ask("touch", fingers=[[1, 5, 5]], ms=40)
-        self.assertTrue(game.evaluate(shown))
-        game.tap("Down")
-        game.wait_for("the width selected", lambda p: menu_selection(p) == 2)
-        self.assertFalse(game.evaluate(shown))
-
+    def test_on_a_phone_the_controls_show_from_the_start_and_hide_for_keys(self):
+        shown = CONTROLS_SHOWN
         # On a phone they show from the start; a key or a gamepad hides them.
         phone = self.open_phone(PORTRAIT)
         phone.wait_for("the title menu", is_menu)
