@@ -12,6 +12,7 @@ QUORBELLINAX_PROGRAM (the desktop build, whose title menu is the reference).
 """
 
 import os
+import re
 import shutil
 import subprocess
 import tempfile
@@ -292,6 +293,11 @@ class SettingsAndLifecycleTest(unittest.TestCase):
         def quit_on_menu(front_end):
             front_end.tap("select")
 
+        def start_and_select_together_on_menu(front_end):
+            # Start (pad button 8) comes before Select (9), as the GP2X sends
+            # them: the menu chooses Play, then Select quits.
+            front_end.tap("start", "select")
+
         def unload_in_maze(front_end):
             open_maze(front_end, moved)
             front_end.do("unload")
@@ -302,8 +308,8 @@ class SettingsAndLifecycleTest(unittest.TestCase):
             front_end.do("deinit")
 
         # (how it ends, whether the core asks the front end to close it)
-        for end, shutdown in ((quit_on_menu, True), (unload_in_maze, False),
-                              (deinit_in_maze, False)):
+        for end, shutdown in ((quit_on_menu, True), (start_and_select_together_on_menu, True),
+                              (unload_in_maze, False), (deinit_in_maze, False)):
             with self.subTest(end=end.__name__), \
                     FrontEnd({"quorbellinax_tv_output": "on"}) as front_end:
                 front_end.start()
@@ -352,24 +358,48 @@ class SettingsAndLifecycleTest(unittest.TestCase):
             self.assertNotIn("shutdown", front_end.notes)
 
 
-class ExportsTest(unittest.TestCase):
+# What the core may need of the system: the C library's own files on Linux
+# (its loader among them), the system's own DLLs on Windows.
+LINUX_LIBRARIES = re.compile(r"(libc\.so\.6|libm\.so\.6|libdl\.so\.2|libpthread\.so\.0|ld-linux[-a-z0-9_]*\.so\.[0-9])$")
+WINDOWS_LIBRARIES = {"advapi32.dll", "gdi32.dll", "kernel32.dll", "msvcrt.dll", "user32.dll",
+                     "winmm.dll"}
+
+
+def tool_output(*command):
+    return subprocess.run(command, check=True, capture_output=True, text=True).stdout
+
+
+class LibraryFileTest(unittest.TestCase):
+    """What the core's file says of itself: its exported names, the libraries it needs."""
+
+    def setUp(self):
+        self.core = inputs.libretro_core()
+        with open(self.core, "rb") as f:
+            self.on_windows = f.read(2) == b"MZ"
+
     def test_only_the_libretro_functions_are_exported(self):
-        core = inputs.libretro_core()
-        with open(core, "rb") as f:
-            magic = f.read(2)
-        if magic == b"MZ":
-            dump = subprocess.run(["x86_64-w64-mingw32-objdump", "-p", core], check=True,
-                                  capture_output=True, text=True).stdout
+        if self.on_windows:
+            dump = tool_output("x86_64-w64-mingw32-objdump", "-p", self.core)
             table = dump.split("[Ordinal/Name Pointer] Table")[1].split("\n\n")[0]
             names = [line.split()[-1] for line in table.splitlines() if line.strip()]
         else:
-            symbols = subprocess.run(["readelf", "--dyn-syms", "--wide", core], check=True,
-                                     capture_output=True, text=True).stdout
+            symbols = tool_output("readelf", "--dyn-syms", "--wide", self.core)
             names = [words[7] for words in (line.split() for line in symbols.splitlines())
                      if len(words) >= 8 and words[6] != "UND" and words[4] in ("GLOBAL", "WEAK")
                      and words[3] != "SECTION"]
         self.assertIn("retro_run", names)
         self.assertEqual([name for name in names if not name.startswith("retro_")], [])
+
+    def test_only_the_systems_own_libraries_are_needed(self):
+        if self.on_windows:
+            dump = tool_output("x86_64-w64-mingw32-objdump", "-p", self.core)
+            needed = re.findall(r"DLL Name: (\S+)", dump)
+            self.assertEqual([name for name in needed if name.lower() not in WINDOWS_LIBRARIES], [])
+        else:
+            dump = tool_output("readelf", "--dynamic", "--wide", self.core)
+            needed = re.findall(r"\(NEEDED\).*\[(.*)\]", dump)
+            self.assertEqual([name for name in needed if not LINUX_LIBRARIES.match(name)], [])
+        self.assertNotEqual(needed, [])
 
 
 if __name__ == "__main__":
