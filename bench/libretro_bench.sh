@@ -8,6 +8,8 @@
 # and SDL_mixer as scripts/lib/source-libs.sh builds them for the core) and our
 # own drawing. Both at the build type the core ships with.
 
+# The libretro API's header.
+bash scripts/setup.sh retroarch-dev
 libretroLibs=$(bash scripts/lib/source-libs.sh libretro-amd64 | tail -n 1)
 libretroBuild=build-bench-libretro
 cmake -S . -B "$libretroBuild/core" -DQUORBELLINAX_PLATFORM=libretro \

@@ -57,18 +57,24 @@ class FrontEnd:
     its current folder, with a save folder and a system folder holding the
     font where the core looks for it."""
 
-    def __init__(self, options=None):
+    def __init__(self, options=None, font=True, environment=None):
         self.scratch = tempfile.mkdtemp(prefix="quorbellinax-libretro-")
         self.current = self.folder("current")
         self.save = self.folder("save")
         self.system = self.folder("system")
         os.makedirs(os.path.join(self.system, "quorbellinax"))
-        shutil.copy(inputs.font(), os.path.join(self.system, "quorbellinax", "font.ttf"))
+        if font:
+            shutil.copy(inputs.font(), os.path.join(self.system, "quorbellinax", "font.ttf"))
+        env = dict(os.environ)
+        for name, value in (environment or {}).items():
+            env.pop(name, None)
+            if value is not None:
+                env[name] = value
         self.notes = []
         self.shots = 0
         self.process = subprocess.Popen(
             inputs.libretro_wrapper() + [inputs.libretro_frontend(), inputs.libretro_core()],
-            cwd=self.current, stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+            cwd=self.current, env=env, stdin=subprocess.PIPE, stdout=subprocess.PIPE,
             stderr=subprocess.DEVNULL, text=True, bufsize=1)
         self.expect_answer("ready")
         self.do("save " + self.save)
@@ -211,6 +217,28 @@ class TitleMenuTest(unittest.TestCase):
                 self.assertEqual((front_end.shot().width, front_end.shot().height), size)
 
 
+class StartTest(unittest.TestCase):
+    def test_the_front_ends_environment_is_left_as_it_was(self):
+        # The front end's own choice of SDL's video driver, and none of its sound driver.
+        environment = {"SDL_VIDEODRIVER": "x11", "SDL_AUDIODRIVER": None}
+        # (the font in the system folder, what loading answers)
+        for font, loaded in ((True, "ok"), (False, "error not loaded")):
+            with self.subTest(font=font), FrontEnd(font=font, environment=environment) as front_end:
+                front_end.do("init")
+                self.assertEqual(front_end.send("load"), loaded)
+                front_end.run(2)
+                self.assertEqual(front_end.do("env SDL_VIDEODRIVER"), "x11")
+                self.assertEqual(front_end.do("env SDL_AUDIODRIVER"), "unset")
+                if font:
+                    self.assertTrue(is_menu(front_end.shot()))
+                else:
+                    # A game that could not start saves nothing.
+                    self.assertIsNone(front_end.settings())
+                front_end.do("unload")
+                front_end.do("deinit")
+                self.assertEqual(front_end.finish(), 0)
+
+
 class PlayTest(unittest.TestCase):
     def hold_until(self, front_end, button, test, what):
         for _ in range(30):
@@ -329,7 +357,11 @@ class SettingsAndLifecycleTest(unittest.TestCase):
             front_end.run(3)
             menu = front_end.shot()
             self.assertTrue(is_menu(menu))
-            open_maze(front_end)
+            # A wider maze than the first run's: the next run starts at 10 again.
+            front_end.tap("down")
+            front_end.run(20, "right")
+            front_end.tap("up")
+            self.assertGreater(open_maze(front_end).width, 10)
             front_end.do("unload")
             front_end.do("deinit")
             front_end.start()

@@ -129,6 +129,7 @@ void askHost() {
 
 bool startTheGame() {
   askHost();
+  frontEnd.shutdownAsked = false;
   if (core::startGame()) return true;
   logLine(RETRO_LOG_ERROR, "Quorbellinax did not start: is its font at %s?",
           gameFilePath("font.ttf").c_str());
@@ -255,7 +256,6 @@ RETRO_API bool retro_load_game(const retro_game_info*) {
   frontEnd.environment(RETRO_ENVIRONMENT_SET_FRAME_TIME_CALLBACK, &frameTime);
   frontEnd.environment(RETRO_ENVIRONMENT_GET_CAN_DUPE, &frontEnd.canRepeatFrame);
   frontEnd.nextFrameUsec = frameUsec;
-  frontEnd.shutdownAsked = false;
   return startTheGame();
 }
 
