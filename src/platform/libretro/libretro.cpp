@@ -137,14 +137,17 @@ bool startTheGame() {
   return false;
 }
 
-void gameGeometry(retro_game_geometry& geometry) {
-  geometry.base_width = core::host.tvOutput ? 360 : 320;
-  geometry.base_height = core::host.tvOutput ? 288 : 240;
-  geometry.max_width = 360;
-  geometry.max_height = 288;
-  geometry.aspect_ratio = 4.0f / 3.0f;
-}
+struct Size {
+  unsigned width, height;
+};
+constexpr Size lcdSize = {320, 240};
+constexpr Size tvSize = {360, 288};
 
+Size gameSize() { return core::host.tvOutput ? tvSize : lcdSize; }
+
+// A frame is handed as the game left it on the display. Once the game has
+// ended there is none: the last one is repeated or, where the front end
+// cannot repeat one, a black one takes its place.
 void showFrame() {
   const core::Frame& frame = core::frame;
   if (core::gameRunning() && frame.pixels) {
@@ -152,8 +155,9 @@ void showFrame() {
   } else if (frontEnd.canRepeatFrame) {
     frontEnd.showFrame(nullptr, frame.width, frame.height, frame.pitch);
   } else {
-    static const std::uint16_t black[320 * 240] = {};
-    frontEnd.showFrame(black, 320, 240, 320 * 2);
+    static const std::uint16_t black[tvSize.width * tvSize.height] = {};
+    const Size size = gameSize();
+    frontEnd.showFrame(black, size.width, size.height, size.width * sizeof black[0]);
   }
 }
 
@@ -203,7 +207,8 @@ RETRO_API void retro_get_system_info(retro_system_info* info) {
 
 RETRO_API void retro_get_system_av_info(retro_system_av_info* info) {
   std::memset(info, 0, sizeof *info);
-  gameGeometry(info->geometry);
+  const Size size = gameSize();
+  info->geometry = {size.width, size.height, tvSize.width, tvSize.height, 4.0f / 3.0f};
   info->timing.fps = framesPerSecond;
   info->timing.sample_rate = sampleRate;
 }
