@@ -44,13 +44,12 @@ void queuePadChanges(PadState now);
 // Forgets the queue and the held buttons, as at the start of a game.
 void resetPad();
 
-// SDL 1.2's dummy drivers chosen through the process's environment for SDL's
-// start, and the front end's own settings given back; the front end's
-// handling of SIGPIPE, which the game's start changes, noted and given back.
-void chooseDummyDrivers();
+// The game's start chooses SDL 1.2's drivers through the process's
+// environment and changes its handling of SIGPIPE: both are given back to
+// the front end once SDL has its drivers, or when a start fails before. The
+// front end's handling of SIGPIPE is noted before the game starts.
 void giveBackDrivers();
 void noteFrontEndPipeAction();
-void giveBackPipeAction();
 
 // The game's clock, in microseconds since the game started.
 void resetClock();

@@ -21,6 +21,9 @@ Frame frame;
 
 namespace {
 
+// PadState's bits: the pad's button numbers run from 0 to 15.
+constexpr Uint8 padButtonCount = 16;
+
 Pad thePad;
 bool padOpened = false;
 PadState held = 0;
@@ -69,25 +72,6 @@ void clearEnvironment(const char* name) {
 struct sigaction frontEndPipeAction;
 #endif
 
-}  // namespace
-
-void resetPad() {
-  held = 0;
-  events.clear();
-  draining = false;
-}
-
-void queuePadChanges(PadState now) {
-  for (Uint8 button = 0; button < 16; ++button) {
-    const PadState bit = static_cast<PadState>(1u << button);
-    if ((held ^ now) & bit) queueButtonEvent(button, (now & bit) != 0);
-  }
-  held = now;
-}
-
-void resetClock() { clockUsec = 0; }
-void advanceClock(std::uint64_t usec) { clockUsec += usec; }
-
 // SDL 1.2's dummy drivers offer themselves only when these settings name
 // them, even to SDL_VideoInit and SDL_AudioInit called with their names; and
 // the game starts SDL itself. So they are set for SDL's start and given back
@@ -102,6 +86,33 @@ void chooseDummyDrivers() {
   driversChosen = true;
 }
 
+// The game ignores SIGPIPE for its own process; in the front end's process the
+// front end's own choice stands.
+void giveBackPipeAction() {
+#ifndef _WIN32
+  sigaction(SIGPIPE, &frontEndPipeAction, nullptr);
+#endif
+}
+
+}  // namespace
+
+void resetPad() {
+  held = 0;
+  events.clear();
+  draining = false;
+}
+
+void queuePadChanges(PadState now) {
+  for (Uint8 button = 0; button < padButtonCount; ++button) {
+    const PadState bit = static_cast<PadState>(1u << button);
+    if ((held ^ now) & bit) queueButtonEvent(button, (now & bit) != 0);
+  }
+  held = now;
+}
+
+void resetClock() { clockUsec = 0; }
+void advanceClock(std::uint64_t usec) { clockUsec += usec; }
+
 void giveBackDrivers() {
   if (!driversChosen) return;
   for (const DriverSetting& setting : driverSettings) {
@@ -114,17 +125,9 @@ void giveBackDrivers() {
   driversChosen = false;
 }
 
-// The game ignores SIGPIPE for its own process; in the front end's process the
-// front end's own choice stands.
 void noteFrontEndPipeAction() {
 #ifndef _WIN32
   sigaction(SIGPIPE, nullptr, &frontEndPipeAction);
-#endif
-}
-
-void giveBackPipeAction() {
-#ifndef _WIN32
-  sigaction(SIGPIPE, &frontEndPipeAction, nullptr);
 #endif
 }
 
