@@ -21,7 +21,7 @@ use_built_libraries(${QUORBELLINAX_LIBS})
 # architecture.
 set(LIBRETRO_INCLUDE_DIR /usr/include/libretro-common)
 if(NOT EXISTS ${LIBRETRO_INCLUDE_DIR}/libretro.h)
-  message(FATAL_ERROR "${LIBRETRO_INCLUDE_DIR}/libretro.h is missing: run scripts/setup.sh")
+  message(FATAL_ERROR "${LIBRETRO_INCLUDE_DIR}/libretro.h is missing: bash scripts/setup.sh retroarch-dev")
 endif()
 
 # Every part of the game goes into the shared library.
