@@ -4,7 +4,6 @@
 #define APP_SETTINGS_FILE_H
 
 #include <cstdio>
-
 #include <string>
 
 // "settings.dat" in the folder the platform keeps the game's files in.

@@ -184,12 +184,12 @@ int16_t inputState(unsigned port, unsigned device, unsigned, unsigned id) {
 }
 
 const std::map<std::string, unsigned> buttonIds = {
-    {"b", RETRO_DEVICE_ID_JOYPAD_B},         {"y", RETRO_DEVICE_ID_JOYPAD_Y},
+    {"b", RETRO_DEVICE_ID_JOYPAD_B},           {"y", RETRO_DEVICE_ID_JOYPAD_Y},
     {"select", RETRO_DEVICE_ID_JOYPAD_SELECT}, {"start", RETRO_DEVICE_ID_JOYPAD_START},
-    {"up", RETRO_DEVICE_ID_JOYPAD_UP},       {"down", RETRO_DEVICE_ID_JOYPAD_DOWN},
-    {"left", RETRO_DEVICE_ID_JOYPAD_LEFT},   {"right", RETRO_DEVICE_ID_JOYPAD_RIGHT},
-    {"a", RETRO_DEVICE_ID_JOYPAD_A},         {"x", RETRO_DEVICE_ID_JOYPAD_X},
-    {"l", RETRO_DEVICE_ID_JOYPAD_L},         {"r", RETRO_DEVICE_ID_JOYPAD_R},
+    {"up", RETRO_DEVICE_ID_JOYPAD_UP},         {"down", RETRO_DEVICE_ID_JOYPAD_DOWN},
+    {"left", RETRO_DEVICE_ID_JOYPAD_LEFT},     {"right", RETRO_DEVICE_ID_JOYPAD_RIGHT},
+    {"a", RETRO_DEVICE_ID_JOYPAD_A},           {"x", RETRO_DEVICE_ID_JOYPAD_X},
+    {"l", RETRO_DEVICE_ID_JOYPAD_L},           {"r", RETRO_DEVICE_ID_JOYPAD_R},
 };
 
 std::string runFrames(std::istringstream& words) {
@@ -233,8 +233,8 @@ std::string describeAv() {
   core.getSystemAvInfo(&info);
   std::ostringstream out;
   out << "ok " << info.geometry.base_width << " " << info.geometry.base_height << " "
-      << info.geometry.max_width << " " << info.geometry.max_height << " " << info.timing.fps
-      << " " << info.timing.sample_rate << " serialize " << core.serializeSize();
+      << info.geometry.max_width << " " << info.geometry.max_height << " " << info.timing.fps << " "
+      << info.timing.sample_rate << " serialize " << core.serializeSize();
   return out.str();
 }
 

@@ -188,7 +188,8 @@ RETRO_API void retro_set_input_state(retro_input_state_t callback) {
 
 RETRO_API void retro_init() {
   retro_log_callback log = {};
-  frontEnd.log = frontEnd.environment(RETRO_ENVIRONMENT_GET_LOG_INTERFACE, &log) ? log.log : nullptr;
+  frontEnd.log =
+      frontEnd.environment(RETRO_ENVIRONMENT_GET_LOG_INTERFACE, &log) ? log.log : nullptr;
 }
 
 // A front end may close the core without unloading the game first.
