@@ -314,6 +314,24 @@ class TvOutputTest(unittest.TestCase):
             self.assertEqual(front_end.settings(), SETTINGS % moved)
 
 
+    def test_the_option_is_read_again_at_reset_and_the_front_end_told_the_new_size(self):
+        with FrontEnd({"quorbellinax_tv_output": "off"}) as front_end:
+            front_end.start()
+            front_end.run(2)
+            # Changed in the front end's menu while the game runs: the game
+            # keeps its display until it starts again.
+            front_end.do("option quorbellinax_tv_output on")
+            front_end.run(2)
+            self.assertEqual(front_end.shot().width, LCD[0])
+            front_end.do("reset")
+            front_end.run(2)
+            self.assertEqual(front_end.notes, ["geometry %d %d" % TV])
+            self.assertEqual(front_end.do("av").split()[:2], [str(n) for n in TV])
+            menu = front_end.shot()
+            self.assertEqual((menu.width, menu.height), TV)
+            self.assertTrue(is_menu(menu.crop(*TV_START, *LCD)))
+
+
 class SettingsAndLifecycleTest(unittest.TestCase):
     def test_the_settings_are_saved_in_the_save_folder_however_the_game_ends(self):
         moved = (TV_START[0] + 2, TV_START[1])
