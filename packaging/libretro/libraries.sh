@@ -39,7 +39,7 @@ if [ "$libsArch" = windows ]; then
   # which would export SDL's names from the core: an empty DECLSPEC keeps
   # them inside.
   configureTool() {
-    "$@" --host=$host CC=$host-gcc-posix CXX=$host-g++-posix CFLAGS="-g -O2 -DDECLSPEC= $pathFlags"
+    "$@" --host="$host" CC="$host-gcc-posix" CXX="$host-g++-posix" CFLAGS="-g -O2 -DDECLSPEC= $pathFlags"
   }
   # Static, as source-libs.sh builds by default. SDL's Windows drivers are
   # built all the same (its configure has no switch for them); the core
