@@ -91,10 +91,11 @@ librarySources() {
 }
 libraries() { bash scripts/lib/source-libs.sh "libretro-$1"; }
 
-# buildCore CORE [FOLDER]: the core and our front end, built in FOLDER
-# (build-libretro/CORE by default).
-buildCore() {
-  local core=$1 build=${2:-$work/$1} toolchain
+# configureCore CORE FOLDER [OPTION...]: the core's build in FOLDER, with its
+# system's toolchain.
+configureCore() {
+  local core=$1 build=$2 toolchain
+  shift 2
   if [ "$core" = windows ]; then
     toolchain=(-DCMAKE_TOOLCHAIN_FILE=cmake/toolchains/mingw-w64.toolchain.cmake)
   else
@@ -102,8 +103,14 @@ buildCore() {
       -DQUORBELLINAX_DEBIAN11_ARCH="$core")
   fi
   cmake -S . -B "$build" --no-warn-unused-cli "${toolchain[@]}" -DQUORBELLINAX_PLATFORM=libretro \
-    -DQUORBELLINAX_LIBS="$PWD/build-libs/libretro-$core/prefix" -DQUORBELLINAX_TESTS=OFF \
-    -DCMAKE_BUILD_TYPE=Release &&
+    -DQUORBELLINAX_LIBS="$PWD/build-libs/libretro-$core/prefix" -DCMAKE_BUILD_TYPE=Release "$@"
+}
+
+# buildCore CORE [FOLDER]: the core and its font, built in FOLDER
+# (build-libretro/CORE by default).
+buildCore() {
+  local build=${2:-$work/$1}
+  configureCore "$1" "$build" -DQUORBELLINAX_TESTS=OFF &&
     cmake --build "$build" -j "$buildJobs" --target quorbellinax_libretro font
 }
 
@@ -286,4 +293,62 @@ if [ "$runTests" = no ]; then
   exit 0
 fi
 
+# The same source gives the same bytes: every core built again in another
+# folder must give the same zip.
+againCore() {
+  local again=$work/again/$1
+  buildCore "$1" "$again" && packageZip "$1" "$again" "$again/$(zipName "$1")" &&
+    cmp "$work/$(zipName "$1")" "$again/$(zipName "$1")"
+}
+step "the same zips from a second build in build-libretro/again/" inParallel "$work/logs/again" \
+  againCore "${cores[@]}"
+
+# The desktop build's title menu on sdl12-compat is the picture to match,
+# built in a folder of its own.
+reference=$work/reference
+buildReference() {
+  cmake -S . -B "$reference" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUORBELLINAX_TESTS=OFF &&
+    cmake --build "$reference" -j "$buildJobs" --target quorbellinax font
+}
+step --log "$work/reference.log" "the desktop build whose menu is matched" buildReference
+
+# frontEndTests CORE: our front end, built for the core's system in a folder
+# of its own, runs the tests of tests/libretro/ on the zip's core: natively,
+# under qemu with Debian 11's C library, or under Wine in a fresh prefix.
+frontEndTests() {
+  local core=$1 build=$work/$1 tests=$work/tests/$1 wrapper='' status=0 wineHome=''
+  configureCore "$core" "$tests" -DQUORBELLINAX_TESTS=ON &&
+    cmake --build "$tests" -j "$buildJobs" --target libretro_frontend || return 1
+  case $core in
+    arm64 | armhf) wrapper="$(armQemu "$core") -L $PWD/build-arm/$core-bullseye/sysroot" ;;
+    windows)
+      wineHome=$(mktemp -d)
+      export WINEPREFIX=$wineHome/prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+      wineboot -u >/dev/null 2>&1 && wineserver -w
+      wrapper=wine
+      ;;
+  esac
+  QUORBELLINAX_LIBRETRO_CORE=$build/package/$(coreName "$core") \
+    QUORBELLINAX_LIBRETRO_FRONTEND=$(find "$tests" -maxdepth 3 -name 'libretro_frontend*' -type f -perm -u+x -print -quit) \
+    QUORBELLINAX_LIBRETRO_WRAPPER=$wrapper \
+    QUORBELLINAX_FONT=$build/package/system/quorbellinax/font.ttf \
+    QUORBELLINAX_PROGRAM=$reference/run/quorbellinax \
+    /usr/bin/python3 -B -m unittest -v tests.libretro.test_libretro || status=$?
+  if [ -n "$wineHome" ]; then
+    wineserver -k 2>/dev/null || true
+    rm -rf "$wineHome"
+  fi
+  return $status
+}
+step "our front end on each core (natively, under qemu, under Wine), side by side" \
+  inParallel "$work/logs/front-end" frontEndTests "${cores[@]}"
+for core in "${cores[@]}"; do
+  echo "== our front end on the $(platformName "$core") core:"
+  grep -E '^(Ran|OK|FAILED)' "$work/logs/front-end/$core.log"
+done
+
+# Debian's RetroArch plays the x86-64 zip as a player installs it.
+step "Debian's RetroArch on the $(platformName "${cores[0]}") core" \
+  env QUORBELLINAX_LIBRETRO_ZIP="${zips[0]}" QUORBELLINAX_PROGRAM="$reference/run/quorbellinax" \
+  /usr/bin/python3 -B -m unittest -v tests.libretro.retroarch_test
 packageDone "${zips[0]}"
