@@ -68,4 +68,14 @@ macro(platform_program)
     set_property(TARGET quorbellinax_libretro APPEND PROPERTY
       LINK_DEPENDS ${libretro_dir}/exports.map)
   endif()
+  # The tests' own front end, built for the same system as the core so that
+  # it runs where the core runs (natively, under qemu, under Wine).
+  if(QUORBELLINAX_TESTS)
+    add_executable(libretro_frontend ${PROJECT_SOURCE_DIR}/tests/libretro/frontend.cpp)
+    target_include_directories(libretro_frontend PRIVATE ${LIBRETRO_INCLUDE_DIR})
+    target_link_libraries(libretro_frontend PRIVATE ${CMAKE_DL_LIBS})
+    if(WIN32)
+      target_link_options(libretro_frontend PRIVATE -static -static-libgcc -static-libstdc++)
+    endif()
+  endif()
 endmacro()

@@ -61,6 +61,8 @@ bool startGame() {
 bool runGameFrame() {
   if (handoff.ended) return false;
   handTurnTo(Side::game);
+  // The player quit: the thread is at its end.
+  if (handoff.ended) gameThread.join();
   return !handoff.ended;
 }
 
