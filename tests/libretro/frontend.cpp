@@ -16,6 +16,7 @@
 //   shot FILE                   the last frame as a PPM file, 8 bits a channel
 //                               from the core's 5-6-5 values shifted up
 //   av                          the sizes and rates retro_get_system_av_info gives
+//   env NAME                    the process's environment variable, or "unset"
 //   quit
 //
 // Answers: "@ ok ...", or "@ error ..."; what the core asks for on its own
@@ -24,6 +25,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <iostream>
 #include <map>
@@ -261,6 +263,11 @@ std::string command(const std::string& line) {
   if (verb == "unload") return core.unloadGame(), "ok";
   if (verb == "shot") return words >> argument, writeShot(argument);
   if (verb == "av") return describeAv();
+  if (verb == "env") {
+    words >> argument;
+    const char* value = std::getenv(argument.c_str());
+    return value ? "ok " + std::string(value) : "ok unset";
+  }
   return "error no command " + verb;
 }
 

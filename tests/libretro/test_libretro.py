@@ -12,6 +12,7 @@ QUORBELLINAX_PROGRAM (the desktop build, whose title menu is the reference).
 """
 
 import os
+import re
 import shutil
 import subprocess
 import tempfile
@@ -56,18 +57,24 @@ class FrontEnd:
     its current folder, with a save folder and a system folder holding the
     font where the core looks for it."""
 
-    def __init__(self, options=None):
+    def __init__(self, options=None, font=True, environment=None):
         self.scratch = tempfile.mkdtemp(prefix="quorbellinax-libretro-")
         self.current = self.folder("current")
         self.save = self.folder("save")
         self.system = self.folder("system")
         os.makedirs(os.path.join(self.system, "quorbellinax"))
-        shutil.copy(inputs.font(), os.path.join(self.system, "quorbellinax", "font.ttf"))
+        if font:
+            shutil.copy(inputs.font(), os.path.join(self.system, "quorbellinax", "font.ttf"))
+        env = dict(os.environ)
+        for name, value in (environment or {}).items():
+            env.pop(name, None)
+            if value is not None:
+                env[name] = value
         self.notes = []
         self.shots = 0
         self.process = subprocess.Popen(
             inputs.libretro_wrapper() + [inputs.libretro_frontend(), inputs.libretro_core()],
-            cwd=self.current, stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+            cwd=self.current, env=env, stdin=subprocess.PIPE, stdout=subprocess.PIPE,
             stderr=subprocess.DEVNULL, text=True, bufsize=1)
         self.expect_answer("ready")
         self.do("save " + self.save)
@@ -210,6 +217,28 @@ class TitleMenuTest(unittest.TestCase):
                 self.assertEqual((front_end.shot().width, front_end.shot().height), size)
 
 
+class StartTest(unittest.TestCase):
+    def test_the_front_ends_environment_is_left_as_it_was(self):
+        # The front end's own choice of SDL's video driver, and none of its sound driver.
+        environment = {"SDL_VIDEODRIVER": "x11", "SDL_AUDIODRIVER": None}
+        # (the font in the system folder, what loading answers)
+        for font, loaded in ((True, "ok"), (False, "error not loaded")):
+            with self.subTest(font=font), FrontEnd(font=font, environment=environment) as front_end:
+                front_end.do("init")
+                self.assertEqual(front_end.send("load"), loaded)
+                front_end.run(2)
+                self.assertEqual(front_end.do("env SDL_VIDEODRIVER"), "x11")
+                self.assertEqual(front_end.do("env SDL_AUDIODRIVER"), "unset")
+                if font:
+                    self.assertTrue(is_menu(front_end.shot()))
+                else:
+                    # A game that could not start saves nothing.
+                    self.assertIsNone(front_end.settings())
+                front_end.do("unload")
+                front_end.do("deinit")
+                self.assertEqual(front_end.finish(), 0)
+
+
 class PlayTest(unittest.TestCase):
     def hold_until(self, front_end, button, test, what):
         for _ in range(30):
@@ -292,6 +321,11 @@ class SettingsAndLifecycleTest(unittest.TestCase):
         def quit_on_menu(front_end):
             front_end.tap("select")
 
+        def start_and_select_together_on_menu(front_end):
+            # Start (pad button 8) comes before Select (9), as the GP2X sends
+            # them: the menu chooses Play, then Select quits.
+            front_end.tap("start", "select")
+
         def unload_in_maze(front_end):
             open_maze(front_end, moved)
             front_end.do("unload")
@@ -302,8 +336,8 @@ class SettingsAndLifecycleTest(unittest.TestCase):
             front_end.do("deinit")
 
         # (how it ends, whether the core asks the front end to close it)
-        for end, shutdown in ((quit_on_menu, True), (unload_in_maze, False),
-                              (deinit_in_maze, False)):
+        for end, shutdown in ((quit_on_menu, True), (start_and_select_together_on_menu, True),
+                              (unload_in_maze, False), (deinit_in_maze, False)):
             with self.subTest(end=end.__name__), \
                     FrontEnd({"quorbellinax_tv_output": "on"}) as front_end:
                 front_end.start()
@@ -323,7 +357,11 @@ class SettingsAndLifecycleTest(unittest.TestCase):
             front_end.run(3)
             menu = front_end.shot()
             self.assertTrue(is_menu(menu))
-            open_maze(front_end)
+            # A wider maze than the first run's: the next run starts at 10 again.
+            front_end.tap("down")
+            front_end.run(20, "right")
+            front_end.tap("up")
+            self.assertGreater(open_maze(front_end).width, 10)
             front_end.do("unload")
             front_end.do("deinit")
             front_end.start()
@@ -352,24 +390,48 @@ class SettingsAndLifecycleTest(unittest.TestCase):
             self.assertNotIn("shutdown", front_end.notes)
 
 
-class ExportsTest(unittest.TestCase):
+# What the core may need of the system: the C library's own files on Linux
+# (its loader among them), the system's own DLLs on Windows.
+LINUX_LIBRARIES = re.compile(r"(libc\.so\.6|libm\.so\.6|libdl\.so\.2|libpthread\.so\.0|ld-linux[-a-z0-9_]*\.so\.[0-9])$")
+WINDOWS_LIBRARIES = {"advapi32.dll", "gdi32.dll", "kernel32.dll", "msvcrt.dll", "user32.dll",
+                     "winmm.dll"}
+
+
+def tool_output(*command):
+    return subprocess.run(command, check=True, capture_output=True, text=True).stdout
+
+
+class LibraryFileTest(unittest.TestCase):
+    """What the core's file says of itself: its exported names, the libraries it needs."""
+
+    def setUp(self):
+        self.core = inputs.libretro_core()
+        with open(self.core, "rb") as f:
+            self.on_windows = f.read(2) == b"MZ"
+
     def test_only_the_libretro_functions_are_exported(self):
-        core = inputs.libretro_core()
-        with open(core, "rb") as f:
-            magic = f.read(2)
-        if magic == b"MZ":
-            dump = subprocess.run(["x86_64-w64-mingw32-objdump", "-p", core], check=True,
-                                  capture_output=True, text=True).stdout
+        if self.on_windows:
+            dump = tool_output("x86_64-w64-mingw32-objdump", "-p", self.core)
             table = dump.split("[Ordinal/Name Pointer] Table")[1].split("\n\n")[0]
             names = [line.split()[-1] for line in table.splitlines() if line.strip()]
         else:
-            symbols = subprocess.run(["readelf", "--dyn-syms", "--wide", core], check=True,
-                                     capture_output=True, text=True).stdout
+            symbols = tool_output("readelf", "--dyn-syms", "--wide", self.core)
             names = [words[7] for words in (line.split() for line in symbols.splitlines())
                      if len(words) >= 8 and words[6] != "UND" and words[4] in ("GLOBAL", "WEAK")
                      and words[3] != "SECTION"]
         self.assertIn("retro_run", names)
         self.assertEqual([name for name in names if not name.startswith("retro_")], [])
+
+    def test_only_the_systems_own_libraries_are_needed(self):
+        if self.on_windows:
+            dump = tool_output("x86_64-w64-mingw32-objdump", "-p", self.core)
+            needed = re.findall(r"DLL Name: (\S+)", dump)
+            self.assertEqual([name for name in needed if name.lower() not in WINDOWS_LIBRARIES], [])
+        else:
+            dump = tool_output("readelf", "--dynamic", "--wide", self.core)
+            needed = re.findall(r"\(NEEDED\).*\[(.*)\]", dump)
+            self.assertEqual([name for name in needed if not LINUX_LIBRARIES.match(name)], [])
+        self.assertNotEqual(needed, [])
 
 
 if __name__ == "__main__":

@@ -129,6 +129,7 @@ void askHost() {
 
 bool startTheGame() {
   askHost();
+  frontEnd.shutdownAsked = false;
   if (core::startGame()) return true;
   logLine(RETRO_LOG_ERROR, "Quorbellinax did not start: is its font at %s?",
           gameFilePath("font.ttf").c_str());
@@ -136,14 +137,17 @@ bool startTheGame() {
   return false;
 }
 
-void gameGeometry(retro_game_geometry& geometry) {
-  geometry.base_width = core::host.tvOutput ? 360 : 320;
-  geometry.base_height = core::host.tvOutput ? 288 : 240;
-  geometry.max_width = 360;
-  geometry.max_height = 288;
-  geometry.aspect_ratio = 4.0f / 3.0f;
-}
+struct Size {
+  unsigned width, height;
+};
+constexpr Size lcdSize = {320, 240};
+constexpr Size tvSize = {360, 288};
 
+Size gameSize() { return core::host.tvOutput ? tvSize : lcdSize; }
+
+// A frame is handed as the game left it on the display. Once the game has
+// ended there is none: the last one is repeated or, where the front end
+// cannot repeat one, a black one takes its place.
 void showFrame() {
   const core::Frame& frame = core::frame;
   if (core::gameRunning() && frame.pixels) {
@@ -151,8 +155,9 @@ void showFrame() {
   } else if (frontEnd.canRepeatFrame) {
     frontEnd.showFrame(nullptr, frame.width, frame.height, frame.pitch);
   } else {
-    static const std::uint16_t black[320 * 240] = {};
-    frontEnd.showFrame(black, 320, 240, 320 * 2);
+    static const std::uint16_t black[tvSize.width * tvSize.height] = {};
+    const Size size = gameSize();
+    frontEnd.showFrame(black, size.width, size.height, size.width * sizeof black[0]);
   }
 }
 
@@ -202,7 +207,8 @@ RETRO_API void retro_get_system_info(retro_system_info* info) {
 
 RETRO_API void retro_get_system_av_info(retro_system_av_info* info) {
   std::memset(info, 0, sizeof *info);
-  gameGeometry(info->geometry);
+  const Size size = gameSize();
+  info->geometry = {size.width, size.height, tvSize.width, tvSize.height, 4.0f / 3.0f};
   info->timing.fps = framesPerSecond;
   info->timing.sample_rate = sampleRate;
 }
@@ -255,7 +261,6 @@ RETRO_API bool retro_load_game(const retro_game_info*) {
   frontEnd.environment(RETRO_ENVIRONMENT_SET_FRAME_TIME_CALLBACK, &frameTime);
   frontEnd.environment(RETRO_ENVIRONMENT_GET_CAN_DUPE, &frontEnd.canRepeatFrame);
   frontEnd.nextFrameUsec = frameUsec;
-  frontEnd.shutdownAsked = false;
   return startTheGame();
 }
 
