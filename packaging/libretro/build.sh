@@ -58,7 +58,7 @@ zipName() { echo "quorbellinax-$version-libretro-$(platformName "$1").zip"; }
 # toolPrefix CORE: the prefix of its binutils (strip, nm, objdump).
 toolPrefix() { if [ "$1" = windows ]; then echo x86_64-w64-mingw32; else armTriplet "$1"; fi; }
 
-# inParallel LOG-FOLDER NAME-FUNCTION COMMAND ITEM...: runs COMMAND ITEM for
+# inParallel LOG-FOLDER COMMAND ITEM...: runs COMMAND ITEM for
 # every ITEM at once, each into LOG-FOLDER/ITEM.log; shows the end of the log
 # of each that failed.
 inParallel() {
