@@ -146,7 +146,7 @@ EOF
 
 # licences CORE FOLDER: the licences of what the core holds, into FOLDER.
 licences() {
-  local core=$1 folder=$2 library
+  local core=$1 folder=$2 library libgcc
   mkdir -p "$folder"
   cp LICENSE "$folder/LICENSE.txt"
   cp -L /usr/share/doc/fonts-league-spartan/copyright "$folder/font.txt"
@@ -157,14 +157,16 @@ licences() {
   done
   cp "$(libraryTree libsdl1.2)/COPYING" "$folder/LGPL-2.1.txt"
   # The C++ and GCC runtimes linked in, under the GCC Runtime Library
-  # Exception: Debian 11's libstdc++ and the cross compiler's libgcc; on
-  # Windows mingw-w64's, with its runtime and winpthreads.
+  # Exception: Debian 11's libstdc++ and the compiler's own libgcc (its
+  # package's copyright); on Windows mingw-w64's, with its runtime and
+  # winpthreads.
   if [ "$core" = windows ]; then
     cp -L /usr/share/doc/gcc-mingw-w64-base/copyright "$folder/gcc-runtime.txt"
     cp -L /usr/share/doc/mingw-w64-x86-64-dev/copyright "$folder/mingw-w64-runtime.txt"
   else
     cp -L "build-arm/$core-bullseye/sysroot/usr/share/doc/gcc-10-base/copyright" "$folder/libstdc++.txt"
-    cp -L /usr/share/doc/gcc-12-cross-base/copyright "$folder/libgcc.txt"
+    libgcc=$(realpath "$("$(armTriplet "$core")-gcc" -print-libgcc-file-name)")
+    cp -L "/usr/share/doc/$(dpkg -S "$libgcc" | cut -d: -f1)/copyright" "$folder/libgcc.txt"
   fi
   cat >"$folder/README.txt" <<EOF
 The licences of what Quorbellinax's core holds:
