@@ -13,7 +13,7 @@
 # Sourced by source-libs.sh, which sets repo, prefix and libsArch; the
 # patches would be in packaging/libretro/patches/.
 
-# The other target's choices are part of these: a change there builds these
+# The other target's choices come into these: a change there builds these
 # libraries again too (compilerVersion is in source-libs.sh's build key).
 case $libsArch in
   amd64 | arm64 | armhf) baseChoices=packaging/portmaster/libraries.sh ;;
