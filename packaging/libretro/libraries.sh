@@ -13,7 +13,7 @@
 # Sourced by source-libs.sh, which sets repo, prefix and libsArch; the
 # patches would be in packaging/libretro/patches/.
 
-# The other target's choices are part of these: a change there builds these
+# The other target's choices come into these: a change there builds these
 # libraries again too (compilerVersion is in source-libs.sh's build key).
 case $libsArch in
   amd64 | arm64 | armhf) baseChoices=packaging/portmaster/libraries.sh ;;
@@ -39,7 +39,7 @@ if [ "$libsArch" = windows ]; then
   # which would export SDL's names from the core: an empty DECLSPEC keeps
   # them inside.
   configureTool() {
-    "$@" --host=$host CC=$host-gcc-posix CXX=$host-g++-posix CFLAGS="-g -O2 -DDECLSPEC= $pathFlags"
+    "$@" --host="$host" CC="$host-gcc-posix" CXX="$host-g++-posix" CFLAGS="-g -O2 -DDECLSPEC= $pathFlags"
   }
   # Static, as source-libs.sh builds by default. SDL's Windows drivers are
   # built all the same (its configure has no switch for them); the core
