@@ -24,7 +24,7 @@ if(NOT EXISTS ${LIBRETRO_INCLUDE_DIR}/libretro.h)
   message(FATAL_ERROR "${LIBRETRO_INCLUDE_DIR}/libretro.h is missing: bash scripts/setup.sh retroarch-dev")
 endif()
 
-# Every part of the game goes into the shared library.
+# All of the game's code goes into the shared library.
 set(CMAKE_POSITION_INDEPENDENT_CODE ON)
 set(platform_drawing own)
 if(WIN32)
