@@ -79,6 +79,12 @@ frameRow "title menu frame" menu
 frameRow "win screen frame" won
 
 echo
+echo "== The libretro core (x86-64): a frame through the core, per frame"
+printf "%-26s %11s %11s %7s %7s %-6s %s\n" "what" "ours" "baseline" "ratio" "budget" "" \
+  "x86-64 / 3.3M"
+source bench/libretro_bench.sh
+
+echo
 echo "== Long run: peak memory after 100 frames and at the end"
 for screen in menu play won; do
   "$bin/long_run" "$screen" || failed=1

@@ -13,7 +13,8 @@
 # --out folder is a further download (the port's Linux download). The GP2X's SD-card zip needs the
 # GP2X's own toolchain (docs/gp2x.md), which no Debian package holds; without
 # it, packaging/gp2x/build.sh makes none, that zip is left out, and the README
-# says so.
+# says so. A target may say what its downloads are for in the README in
+# packaging/<target>/release-readme.txt, with @VERSION@ for the version.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -83,6 +84,14 @@ for script in packaging/*/build.sh; do
 done
 rm -rf "$staging"
 
+# targetEntries: the README's entries that the targets keep beside their scripts.
+targetEntries() {
+  local entry
+  for entry in packaging/*/release-readme.txt; do
+    if [ -f "$entry" ]; then sed "s/@VERSION@/$version/g" "$entry"; fi
+  done
+}
+
 debs=("$dist"/quorbellinax_*.deb)
 deb=$(basename "${debs[0]}")
 cat >"$dist/README" <<README
@@ -106,6 +115,7 @@ quorbellinax-$version-web.zip
     Web browsers: put its files on any static web host, or upload it to a web
     game store; index.html is at its root.
 $gp2xEntry
+$(targetEntries)
 SHA256SUMS
     The SHA-256 of every file above: sha256sum -c SHA256SUMS
 README

@@ -143,3 +143,19 @@ def sdl12_compat_dir():
 
 def dist():
     return path("QUORBELLINAX_DIST", "a release's folder (dist/VERSION)", default="dist/" + version())
+
+
+# The libretro core and the tests' front end built for the same system.
+
+def libretro_core():
+    return path("QUORBELLINAX_LIBRETRO_CORE", "the core (build-libretro/ARCH/quorbellinax_libretro.so or .dll)")
+
+
+def libretro_frontend():
+    return path("QUORBELLINAX_LIBRETRO_FRONTEND", "the tests' front end built beside the core (libretro_frontend)")
+
+
+def libretro_wrapper():
+    """The command that runs the front end here, as words (qemu-aarch64 -L
+    SYSROOT, wine); none for a native build."""
+    return shlex.split(text("QUORBELLINAX_LIBRETRO_WRAPPER", "the command that runs the front end", default=""))

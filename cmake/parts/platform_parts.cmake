@@ -2,6 +2,8 @@
 #   platform_drawing           own (our text and lines on FreeType) or sdl (SDL_ttf, SDL_gfx),
 #                              whose SDL family the top file then finds
 #   platform_settings_save     the source that saves settings.dat on that system
+#   platform_file_paths        the source of gameFilePath(), where the game's files are:
+#                              the current folder's, set here, unless the target has its own
 #   platform_sources           the platform layer's own sources
 #   platform_libraries         what the layer links against (platform_desktop, the
 #                              desktop's stand-in, made by add_desktop_stand_in)
@@ -9,6 +11,7 @@
 # may make PkgConfig::SDL, the SDL family, itself (the GP2X's has no
 # pkg-config files), and may define platform_program(), which the top file
 # calls once the program exists.
+set(platform_file_paths src/platform/current_folder.cpp)
 find_package(PkgConfig REQUIRED)
 find_package(Python3 REQUIRED COMPONENTS Interpreter)
 

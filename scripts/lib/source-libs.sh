@@ -8,6 +8,8 @@
 #   scripts/lib/source-libs.sh port-arm64   # the handhelds' port, against Debian 11
 #   scripts/lib/source-libs.sh port-armhf   # (scripts/lib/arm-sysroot.sh ARCH bullseye)
 #   scripts/lib/source-libs.sh port-amd64
+#   scripts/lib/source-libs.sh FOLDER-ARCH  # packaging/FOLDER/libraries.sh for ARCH
+#                                           # (libretro-arm64, libretro-windows...)
 #
 # The built prefix is kept and rebuilt only when the source versions, the
 # compiler, the target's patches (packaging/web/patches/, packaging/windows/patches/
@@ -19,22 +21,29 @@
 # asks.)
 set -euo pipefail
 target=${1:-}
+cd "$(dirname "$0")/../.."
 # Each target's choices (its host, compilers, configure options and the
-# libraries' pkg-config lines) are in packaging/TARGET/libraries.sh; the
-# port's, for each of its architectures, in packaging/portmaster/.
+# libraries' pkg-config lines) are in packaging/TARGET/libraries.sh; a target
+# built for several architectures takes the name FOLDER-ARCH, its choices in
+# packaging/FOLDER/libraries.sh reading libsArch (the port's folder is
+# packaging/portmaster/).
+folder=${target%%-*}
+[ "$folder" != port ] || folder=portmaster
 case $target in
   web | windows) targetDir=$target ;;
-  port-arm64 | port-armhf | port-amd64)
-    targetDir=portmaster
-    # shellcheck disable=SC2034 # read by packaging/portmaster/libraries.sh
-    libsArch=${target#port-}
+  *[!a-z0-9-]* | -* | *-) targetDir='' ;;
+  *-*)
+    targetDir=$folder
+    # shellcheck disable=SC2034 # read by packaging/FOLDER/libraries.sh
+    libsArch=${target#*-}
     ;;
-  *)
-    echo "usage: $0 web|windows|port-arm64|port-armhf|port-amd64" >&2
-    exit 2
-    ;;
+  *) targetDir='' ;;
 esac
-cd "$(dirname "$0")/../.."
+if [ -z "$targetDir" ] || [ ! -f "packaging/$targetDir/libraries.sh" ]; then
+  echo "usage: $0 web|windows|port-arm64|port-armhf|port-amd64|FOLDER-ARCH" \
+    "(with packaging/FOLDER/libraries.sh)" >&2
+  exit 2
+fi
 repo=$PWD
 libsRoot=$repo/build-libs
 prefix=$libsRoot/$target/prefix

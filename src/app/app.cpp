@@ -24,7 +24,6 @@ int GameState = Menu;
 
 namespace {
 
-const char fontPath[] = "./font.ttf";
 const int fontPoints = 25;
 
 // Progress lines go out at once, so that a pipe sees each when it happens.
@@ -113,7 +112,7 @@ bool openFont() {
     return false;
   }
   report("Succesfully initialized TTF\n");
-  font = TTF_OpenFont(fontPath, fontPoints);
+  font = TTF_OpenFont(gameFilePath("font.ttf").c_str(), fontPoints);
   if (!font) {
     report("Failed to Load fonts\n");
     TTF_Quit();

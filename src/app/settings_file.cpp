@@ -10,8 +10,9 @@
 #include "app/app.h"
 #include "app/display.h"
 #include "app/settings.h"
+#include "platform/platform.h"
 
-const char settingsPath[] = "./settings.dat";
+std::string settingsPath() { return gameFilePath("settings.dat"); }
 
 int volume = defaultVolume;
 int savedTvX = defaultTvX;
@@ -115,7 +116,7 @@ bool writeSettingsEntries(std::FILE* file) {
 }
 
 void loadSettings() {
-  std::FILE* file = std::fopen(settingsPath, "r");
+  std::FILE* file = std::fopen(settingsPath().c_str(), "r");
   if (file) {
     readEntries(file);
     std::fclose(file);

@@ -4,8 +4,10 @@
 #define APP_SETTINGS_FILE_H
 
 #include <cstdio>
+#include <string>
 
-extern const char settingsPath[];
+// "settings.dat" in the folder the platform keeps the game's files in.
+std::string settingsPath();
 
 // Writes the three lines and hands them to the system; false when any step
 // fails. Pushing them on to storage is the save's own step, as it differs

@@ -5,6 +5,8 @@
 
 #include <SDL.h>
 
+#include <string>
+
 // Handheld button numbers of joystick 0.
 enum PadButton {
   buttonUp = 0,
@@ -49,6 +51,11 @@ void platformStartUpDone();
 // The desktop keeps to the display's refresh so that it idles between frames;
 // the GP2X draws back to back, as its own port has always done.
 void waitForNextFrame();
+
+// Where the game keeps one of its files ("settings.dat", "font.ttf"): in the
+// current folder ("./settings.dat") on every target but one whose host names
+// the folders for its saves and its data.
+std::string gameFilePath(const char* name);
 
 // Writes the physical display's size into size->w and size->h and returns 1 on
 // the interlaced TV output, 0 on the LCD, -1 (size untouched) before SDL's video

@@ -21,8 +21,8 @@ from tests import inputs
 
 def downloads(version):
     """The downloads every release has: the package, the port, Windows's, the
-    site's, the Linux download that comes with the port, and the source they
-    come from."""
+    site's, the Linux download that comes with the port, the libretro cores'
+    zips, and the source they come from."""
     return [
         "quorbellinax_%s_amd64.deb" % version,
         "quorbellinax.zip",
@@ -30,7 +30,20 @@ def downloads(version):
         "quorbellinax-%s-web.zip" % version,
         "quorbellinax-%s-linux-x86_64.tar.gz" % version,
         "quorbellinax-%s.tar.xz" % version,
-    ]
+    ] + [libretro_zip(version, platform) for platform in LIBRETRO_CORES]
+
+
+# The libretro cores' platforms, and each one's core.
+LIBRETRO_CORES = {
+    "linux-x86_64": "quorbellinax_libretro.so",
+    "linux-aarch64": "quorbellinax_libretro.so",
+    "linux-armhf": "quorbellinax_libretro.so",
+    "windows-x86_64": "quorbellinax_libretro.dll",
+}
+
+
+def libretro_zip(version, platform):
+    return "quorbellinax-%s-libretro-%s.zip" % (version, platform)
 
 
 def windows_version_block(exe):
@@ -98,6 +111,19 @@ class DistTest(unittest.TestCase):
             page = archive.read("index.html").decode("utf-8")
         self.assertRegex(page, r'<meta name="build" content="%s-[0-9a-f]+">' % re.escape(self.version))
         self.assertIn('<p class="version">Version %s</p>' % self.version, page)
+
+    def test_each_libretro_zip_holds_its_core_and_carries_the_version(self):
+        for platform, core in LIBRETRO_CORES.items():
+            download = self.dist / libretro_zip(self.version, platform)
+            with self.subTest(platform), zipfile.ZipFile(download) as archive:
+                names = archive.namelist()
+                for needed in [core, "quorbellinax_libretro.info", "system/quorbellinax/font.ttf",
+                               "licences/LICENSE.txt", "licences/LGPL-2.1.txt"]:
+                    self.assertIn(needed, names)
+                readme = archive.read("README.txt").decode("utf-8")
+                self.assertEqual(readme.splitlines()[0],
+                                 "Quorbellinax %s, a maze game by QX Crew, as a libretro core for" % self.version)
+                self.assertIn(b"retro_run", archive.read(core))
 
     def test_the_source_release_is_one_folder_of_the_version_with_fixed_times_and_owners(self):
         top = "quorbellinax-%s" % self.version

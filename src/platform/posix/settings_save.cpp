@@ -35,13 +35,13 @@ bool writeAndClose(std::FILE* file) {
 // A settings file that exists but may not be written, such as one the player
 // has made read-only, stays as it is: replacing it would need only the right
 // to write to the folder.
-bool settingsFileLocked() { return access(settingsPath, W_OK) != 0 && errno != ENOENT; }
+bool settingsFileLocked() { return access(settingsPath().c_str(), W_OK) != 0 && errno != ENOENT; }
 
 // Where a write to the settings file lands: the file itself or, when it is a
 // link, the end of its chain of links, which need not exist yet. Empty when
 // the chain does not end.
 std::string landingPath() {
-  std::string path = settingsPath;
+  std::string path = settingsPath();
   for (int hop = 0; hop < maxLinkHops; ++hop) {
     struct stat info;
     if (lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return path;
@@ -120,7 +120,7 @@ void discardPending(int fd, const std::string& pending) {
 // The plain rewrite: no crash safety, but it needs only the right to write the
 // file itself, and it writes through links and into shared files.
 bool rewriteInPlace() {
-  std::FILE* file = std::fopen(settingsPath, "w");
+  std::FILE* file = std::fopen(settingsPath().c_str(), "w");
   return file && writeAndClose(file);
 }
 
@@ -184,7 +184,7 @@ int lockFolderOf(const std::string& path) {
 void saveSettings() {
   if (settingsFileLocked()) return;
   const std::string target = landingPath();
-  const int folderLock = lockFolderOf(target.empty() ? settingsPath : target);
+  const int folderLock = lockFolderOf(target.empty() ? settingsPath() : target);
   const bool saved = target.empty() ? rewriteInPlace() : replaceOrRewrite(target);
   if (folderLock >= 0) close(folderLock);
   if (saved) sync();

@@ -22,7 +22,7 @@ std::wstring wide(const std::string& path) { return std::wstring(path.begin(), p
 
 // A settings file the player has made read-only stays as it is.
 bool settingsFileLocked() {
-  const DWORD attributes = GetFileAttributesW(wide(settingsPath).c_str());
+  const DWORD attributes = GetFileAttributesW(wide(settingsPath()).c_str());
   return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY);
 }
 
@@ -39,7 +39,7 @@ std::FILE* openForWriting(const std::string& path) { return std::fopen(path.c_st
 // Where the folder may not be written, the file itself may still be: it is
 // then rewritten in place, without the crash safety, as on POSIX systems.
 bool rewriteInPlace() {
-  std::FILE* file = openForWriting(settingsPath);
+  std::FILE* file = openForWriting(settingsPath());
   if (!file) return false;
   const bool written = writeAndFlush(file);
   return std::fclose(file) == 0 && written;
@@ -82,7 +82,7 @@ bool heldOpenByAnother(DWORD error) {
 }
 
 bool moveIntoPlace(const std::wstring& pending) {
-  const std::wstring settings = wide(settingsPath);
+  const std::wstring settings = wide(settingsPath());
   const ULONGLONG start = GetTickCount64();
   for (;;) {
     if (MoveFileExW(pending.c_str(), settings.c_str(),
@@ -106,7 +106,7 @@ std::FILE* streamOn(HANDLE handle) {
 }
 
 bool writePendingAndReplace() {
-  const std::wstring pending = wide(std::string(settingsPath) + pendingSuffix);
+  const std::wstring pending = wide(settingsPath() + pendingSuffix);
   const HANDLE handle = openPending(pending);
   if (handle == INVALID_HANDLE_VALUE)
     return GetLastError() == ERROR_ACCESS_DENIED && rewriteInPlace();
