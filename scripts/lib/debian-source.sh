@@ -27,8 +27,13 @@ sourceApt() {
 }
 
 # debianSource FOLDER PACKAGE: prints the folder of the unpacked, patched source.
-debianSource() {
-  local folder=$1 package=$2 version work tree
+# Builds running side by side take turns on FOLDER: its private apt's lists
+# and the unpacked trees are shared, and are rewritten while they are read.
+debianSource() (
+  local folder=$1 package=$2 version work tree turn
+  mkdir -p "$folder"
+  exec {turn}>"$folder/.turn"
+  flock "$turn"
   sourceApt "$folder"
   version=$(debianSourceVersion "$folder" "$package")
   if [ -z "$version" ]; then
@@ -48,4 +53,4 @@ debianSource() {
     touch "$tree/.unpacked"
   fi
   realpath "$tree"
-}
+)
