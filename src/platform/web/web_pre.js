@@ -27,6 +27,21 @@ function keepSettings() {
 }
 Module.keepSettings = keepSettings;
 
+// Only a tab whose game saved stores the folder, once for each save: a tab
+// opened before another one saved and quit holds the older file, and storing
+// it when hidden or closed would put the older settings back over the last
+// quit's. A save that could not be stored is tried again then.
+let saveToStore = false;
+
+function storeSave() {
+  if (!saveToStore) return Promise.resolve();
+  saveToStore = false;
+  return settingsRead.then(() => syncFolders(false)).catch(error => {
+    saveToStore = true;
+    console.warn('The settings could not be kept in this browser:', error);
+  });
+}
+
 // SDL 1.2 offers its dummy drivers only to a program that asks for them; in
 // the browser they are the only ones it has.
 function chooseDrivers() {
@@ -90,20 +105,23 @@ Module.preRun = [chooseDrivers, prepareFolders].concat(Module.preRun || []);
 // The game starts as soon as the font and the kept settings are in place. Its
 // main returns long after it was called, through the waits for animation
 // frames, so it is called as an asynchronous function: the promise ends with
-// the game. The game saves its settings when it quits; the page keeps them
-// as soon as it has, and again whenever it is hidden or closed.
+// the game. The game saves its settings when it quits, and the page stores
+// them at once.
 Module.onRuntimeInitialized = () => {
   ccall('main', 'number', ['number', 'number'], [0, 0], { async: true }).then(status => {
     stopTakingInput();
-    return keepSettings().then(() => Module.onQuit && Module.onQuit(status));
+    saveToStore = true;
+    return storeSave().then(() => Module.onQuit && Module.onQuit(status));
   });
 };
-addEventListener('pagehide', keepSettings);
+addEventListener('pagehide', storeSave);
 document.addEventListener('visibilitychange', () => {
-  if (document.visibilityState === 'hidden') keepSettings();
+  if (document.visibilityState === 'hidden') storeSave();
 });
 
-// The picture.
+// The picture. The game draws every frame, but puts its picture here only when
+// it differs from the one shown (web_frame.cpp), so that a page whose picture
+// stands still leaves the browser idle.
 let canvasImage = null;
 Module.showPicture = (rgba, width, height) => {
   const canvas = Module.canvas;
