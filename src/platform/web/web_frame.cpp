@@ -1,10 +1,12 @@
-// The browser's frame: the presented picture goes onto the page's canvas, and
-// the game waits for the browser's next animation frame, which hands control
-// back to the page so that it can show the picture and take input.
+// The browser's frame: the presented picture goes onto the page's canvas when
+// it differs from the one the canvas shows, and the game waits for the
+// browser's next animation frame, which hands control back to the page so
+// that it can show the picture and take input.
 #include <emscripten.h>
 
 #include <vector>
 
+#include "platform/desktop/desktop.h"
 #include "platform/platform.h"
 #include "platform/web/web.h"
 
@@ -15,11 +17,19 @@ EM_JS(void, showOnCanvas, (const Uint8* rgba, int width, int height), {
   Module.showPicture(HEAPU8.subarray(rgba, rgba + width * height * 4), width, height);
 });
 
+// Whether the page wants the picture again, whatever it holds: see web_pre.js.
+EM_JS(int, pictureWantedAgain, (), { return Module.pictureWantedAgain(); });
+
+// Only for the benchmark's measure of what the canvas costs: the same page
+// with the canvas step left out, which its harness asks for before the page loads.
+EM_JS(int, canvasLeftOut, (), { return self.benchLeavesOutCanvas === true; });
+
 // Asyncify unwinds the game's stack here and rewinds it when the frame comes.
 // Only direct calls lead here (main, the state loop, a screen's loop,
 // presentFrame), which is why the build may leave indirect calls
 // uninstrumented: SDL's function pointers are never on the stack at this wait.
 EM_ASYNC_JS(void, waitForAnimationFrame, (), {
+  Module.framesDrawn = (Module.framesDrawn || 0) + 1;
   await new Promise(resolve => requestAnimationFrame(resolve));
 });
 // clang-format on
@@ -52,10 +62,14 @@ void widenToRgba(const SDL_Surface* shown) {
 }
 
 // The game's screen is always 16 bits a pixel, in memory SDL's dummy driver
-// keeps without locking.
+// keeps without locking. Most frames show the picture of the frame before
+// (the menu standing, a player standing in the maze): comparing the screen
+// costs far less than widening it and putting it on the canvas.
 void showScreen() {
   SDL_Surface* shown = SDL_GetVideoSurface();
   if (!shown || shown->format->BytesPerPixel != 2) return;
+  if (pictureWantedAgain()) showPictureAgain();
+  if (!pictureNeedsShowing(shown)) return;
   widenToRgba(shown);
   showOnCanvas(canvasBytes.data(), shown->w, shown->h);
 }
@@ -70,7 +84,7 @@ void platformStartUpDone() {}
 // The browser paces the frames: one per refresh of the display, none while the
 // page is hidden.
 void waitForNextFrame() {
-  showScreen();
+  if (!canvasLeftOut()) showScreen();
   waitForAnimationFrame();
   queueBrowserInput();
 }
