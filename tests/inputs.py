@@ -64,6 +64,17 @@ def site():
     return path("QUORBELLINAX_SITE", "the built site (build-web/site)")
 
 
+def web_engine():
+    """The browser engine the browser tests run in: chromium, firefox or webkit."""
+    engine = text("QUORBELLINAX_WEB_ENGINE", "the browser engine (chromium, firefox or webkit)", default="chromium")
+    if engine not in WEB_ENGINES:
+        raise MissingInput("QUORBELLINAX_WEB_ENGINE is %r: it names chromium, firefox or webkit" % engine)
+    return engine
+
+
+WEB_ENGINES = ("chromium", "firefox", "webkit")
+
+
 def windows_program():
     return path("QUORBELLINAX_WINDOWS_PROGRAM", "quorbellinax.exe, with SDL.dll beside it")
 

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The browser build: builds the site into build-web/site/ and runs its tests in
-# Debian's Chromium, headless.
+# each of the three engines: Debian's Chromium and Firefox ESR, headless, and
+# WebKitGTK (MiniBrowser, under Xvfb).
 #
 #   packaging/web/build.sh [test] [OPTIONS]     build the site and run the browser tests
 #   packaging/web/build.sh build [OPTIONS]      only build the site (as --no-tests)
@@ -40,7 +41,7 @@ esac
 [ "$runTests" = yes ] || [ "$mode" != test ] || mode=build
 [ "$mode" != build ] || runTests=no
 
-packages=(emscripten binaryen chromium nodejs)
+packages=(emscripten binaryen chromium firefox-esr webkit2gtk-driver nodejs)
 # npm comes with some nodejs packages and is a package of its own in Debian.
 command -v npm >/dev/null || packages+=(npm)
 bash scripts/setup.sh "${packages[@]}"
@@ -138,12 +139,34 @@ installDriver() {
   (cd tests/web && PUPPETEER_SKIP_DOWNLOAD=1 npm ci --ignore-scripts --no-audit --no-fund --silent)
 }
 
-runTests() {
+# Every browser test (tests/web/test_*.py) in one engine; its output in build-web/tests-ENGINE.log.
+runEngineTests() {
+  QUORBELLINAX_WEB_ENGINE=$1 \
   QUORBELLINAX_SITE=$root/build-web/site \
   QUORBELLINAX_PROGRAM=$root/build-web/desktop/run/quorbellinax \
   QUORBELLINAX_FONT=$root/build-web/desktop/run/font.ttf \
   PYTHONDONTWRITEBYTECODE=1 \
-    /usr/bin/python3 -B -m tests.web.test_web -v
+    /usr/bin/python3 -B -m unittest discover -v -t . -s tests/web -p 'test_*.py' >"build-web/tests-$1.log" 2>&1
+}
+
+# The engines side by side, each taking about one core; each one's log is
+# shown once it ends, and any engine's failure fails the step.
+runTests() {
+  local engine failed=()
+  declare -A runs
+  for engine in chromium firefox webkit; do
+    runEngineTests "$engine" &
+    runs[$engine]=$!
+  done
+  for engine in chromium firefox webkit; do
+    wait "${runs[$engine]}" || failed+=("$engine")
+    echo "== the browser tests in $engine (build-web/tests-$engine.log)"
+    cat "build-web/tests-$engine.log"
+  done
+  if [ ${#failed[@]} -gt 0 ]; then
+    echo "web: the browser tests failed in ${failed[*]}" >&2
+    return 1
+  fi
 }
 
 buildGame

@@ -1,10 +1,14 @@
-// A headless Chromium (Debian's) on the built site, driven by lines of JSON on
-// standard input, one answer line each on standard output. The browser tests
-// and the benchmark speak to it from Python, where the end-to-end tests' maze
-// reading lives.
+// A browser on the built site, driven by lines of JSON on standard input, one
+// answer line each on standard output. The browser tests and the benchmark
+// speak to it from Python, where the end-to-end tests' maze reading lives.
 //
-//   node tests/web/browser.mjs SITE_FOLDER
-//   {"op": "open", "query": "?tv=1"}      a fresh tab on the page; also "path"
+//   node tests/web/browser.mjs SITE_FOLDER [chromium | firefox | webkit]
+//
+// Chromium and Firefox ESR (Debian's) are driven by puppeteer-core,
+// WebKitGTK by its WebDriver (engines/). One browser profile for the whole
+// run: its tabs share the site's IndexedDB, as a player's tabs do.
+//
+//   {"op": "open", "query": "?tv=1"}      the page in a fresh tab, in front; also "path"
 //                                         (a sub-folder), "phone" (a touch screen:
 //                                         width, height, ratio) and "init" (a
 //                                         script run before the page's own)
@@ -20,150 +24,138 @@
 //   {"op": "click", "selector": "#again", "loads": true}   a click, and the page it loads
 //   {"op": "console"}                     the page's console lines so far
 //   {"op": "screenshot", "path": "x.png"} the whole page as a PNG file
-//   {"op": "reload"}, {"op": "close"}
+//   {"op": "reload"}
+//   {"op": "close"}                       the browser closed, and this program ends
+//
+// Tabs: every operation takes a "tab", a name, and otherwise goes to the
+// current tab (the one last opened or brought to the front). "open" with a
+// new name opens a second tab beside the others, which the browser then
+// hides as it hides any tab behind the front one; "open" with the name of an
+// open tab (or none) replaces that tab.
+//   {"op": "front", "tab": "first"}       the player clicks that tab: it shows, the others hide
+//   {"op": "hide", "tab": "first"}        the player goes to another site's tab:
+//                                         the page gets visibilitychange (hidden)
+//   {"op": "closetab", "tab": "first"}    the player closes the tab: pagehide,
+//                                         visibilitychange and unload; the tab
+//                                         used before it comes to the front
 import { mkdtempSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { createInterface } from 'node:readline';
-import puppeteer from 'puppeteer-core';
 
 import { serveSite } from '../../packaging/web/serve.mjs';
 
-const chromium = process.env.QUORBELLINAX_CHROMIUM || '/usr/bin/chromium';
+const site = process.argv[2];
+const engineName = process.argv[3] || 'chromium';
+const engines = {
+  chromium: () => import('./engines/puppeteer.mjs'),
+  firefox: () => import('./engines/puppeteer.mjs'),
+  webkit: () => import('./engines/webkit.mjs'),
+};
+if (!engines[engineName]) {
+  console.error(`browser.mjs: no engine "${engineName}": chromium, firefox or webkit`);
+  process.exit(2);
+}
 
-const { server, address } = await serveSite(process.argv[2]);
+const { server, address } = await serveSite(site);
 // A profile of its own, so the IndexedDB starts empty and lives as long as
 // the browser: a reload keeps it, as a player's would.
-const profile = mkdtempSync(join(tmpdir(), 'quorbellinax-chromium-'));
-const browser = await puppeteer.launch({
-  executablePath: chromium,
-  headless: true,
-  userDataDir: profile,
-  args: [
-    '--no-sandbox', '--disable-gpu', '--disable-background-networking',
-    '--disable-component-update', '--disable-sync', '--no-first-run',
-    '--window-size=1280,720',
-  ],
-});
+const profile = mkdtempSync(join(tmpdir(), `quorbellinax-${engineName}-`));
+const { launch } = await engines[engineName]();
+const browser = await launch(engineName, { profile, server });
 
-let page = null;
-let touchInput = null;
-let fingers = [];
-let consoleLines = [];
+// The open tabs by name, the current one last.
+const tabs = new Map();
+let current = null;
 
-function viewport(phone) {
-  return phone
-    ? { width: phone.width, height: phone.height, deviceScaleFactor: phone.ratio, isMobile: true, hasTouch: true }
-    : { width: 1280, height: 720 };
+function tabNamed(command) {
+  const name = command.tab || current;
+  const tab = tabs.get(name);
+  if (!tab) throw new Error(name ? `no tab named "${name}"` : 'no tab is open');
+  return tab;
+}
+
+function makeCurrent(name) {
+  const tab = tabs.get(name);
+  tabs.delete(name);
+  tabs.set(name, tab);
+  current = name;
+  return tab;
 }
 
 async function open(command) {
-  if (page) await page.close();
-  consoleLines = [];
-  fingers = [];
-  page = await browser.newPage();
-  await page.setViewport(viewport(command.phone));
-  touchInput = await page.createCDPSession();
-  if (command.init) await page.evaluateOnNewDocument(command.init);
-  page.on('console', message => consoleLines.push(message.text()));
-  page.on('pageerror', error => consoleLines.push(`page error: ${error.message}`));
-  await page.goto(address + (command.path || '') + (command.query || ''), { waitUntil: 'load' });
+  const name = command.tab || current || 'main';
+  if (tabs.has(name)) {
+    await tabs.get(name).close();
+    tabs.delete(name);
+  }
+  tabs.set(name, await browser.newTab());
+  makeCurrent(name);
+  await tabs.get(name).open(address + (command.path || '') + (command.query || ''), command);
   return {};
 }
 
-// Real touch events, as a touch screen sends them: the browser is told which
-// fingers went down, moved or were lifted, and makes the touch events itself.
-// A touchEnd that names fingers lifts only those; one that names none lifts all.
-async function touch(points) {
-  const next = points.map(point => ({ id: point[0], x: point[1], y: point[2] }));
-  const find = (list, finger) => list.find(other => other.id === finger.id);
-  const lifted = fingers.filter(finger => !find(next, finger));
-  const added = next.some(point => !find(fingers, point));
-  const moved = next.some(point => {
-    const before = find(fingers, point);
-    return before && (before.x !== point.x || before.y !== point.y);
-  });
-  const send = (type, touchPoints) => touchInput.send('Input.dispatchTouchEvent', { type, touchPoints });
-  if (lifted.length) await send('touchEnd', next.length ? lifted : []);
-  if (added) await send('touchStart', next);
-  else if (moved) await send('touchMove', next);
-  fingers = next;
-}
-
-function fingerPoints() {
-  return fingers.map(finger => [finger.id, finger.x, finger.y]);
-}
-
-// The game's picture as the canvas holds it, one canvas pixel per game pixel.
-function canvasPicture() {
-  return page.evaluate(() => {
-    const canvas = document.getElementById('screen');
-    const { width, height } = canvas;
-    const rgba = canvas.getContext('2d').getImageData(0, 0, width, height).data;
-    const rgb = new Uint8Array(width * height * 3);
-    for (let i = 0, j = 0; i < rgba.length; i += 4, j += 3) {
-      rgb[j] = rgba[i];
-      rgb[j + 1] = rgba[i + 1];
-      rgb[j + 2] = rgba[i + 2];
-    }
-    let text = '';
-    for (let i = 0; i < rgb.length; i += 0x8000) {
-      text += String.fromCharCode.apply(null, rgb.subarray(i, i + 0x8000));
-    }
-    return { width, height, rgb: btoa(text) };
-  });
+async function closeTab(command) {
+  const tab = tabNamed(command);
+  const name = [...tabs].find(entry => entry[1] === tab)[0];
+  tabs.delete(name);
+  await tab.closeAsPlayer();
+  // The tab used before comes to the front, as a browser shows it.
+  current = [...tabs.keys()].pop() || null;
+  if (current) await tabs.get(current).front();
+  return {};
 }
 
 const operations = {
-  open: command => open(command),
-  picture: () => canvasPicture(),
+  open,
+  front: async command => {
+    const tab = tabNamed(command);
+    makeCurrent([...tabs].find(entry => entry[1] === tab)[0]);
+    await tab.front();
+    return {};
+  },
+  hide: async command => {
+    tabNamed(command);
+    await browser.showElsewhere();
+    return {};
+  },
+  closetab: closeTab,
+  picture: command => tabNamed(command).picture(),
   key: async command => {
-    await (command.down ? page.keyboard.down(command.key) : page.keyboard.up(command.key));
+    await tabNamed(command).key(command.key, command.down);
     return {};
   },
   tap: async command => {
-    await page.keyboard.down(command.key);
+    const tab = tabNamed(command);
+    await tab.key(command.key, true);
     await new Promise(resolve => setTimeout(resolve, command.ms));
-    await page.keyboard.up(command.key);
+    await tab.key(command.key, false);
     return {};
   },
   touch: async command => {
-    if (command.cancel) {
-      await touchInput.send('Input.dispatchTouchEvent', { type: 'touchCancel', touchPoints: [] });
-      fingers = [];
-      return {};
-    }
-    const before = fingerPoints();
-    await touch(command.fingers);
-    if (command.ms) {
-      await new Promise(resolve => setTimeout(resolve, command.ms));
-      await touch(before);
-    }
+    await tabNamed(command).touchOp(command);
     return {};
   },
   rotate: async command => {
-    await page.setViewport(viewport(command.phone));
+    await tabNamed(command).rotate(command.phone);
     return {};
   },
   offline: async command => {
-    await page.setOfflineMode(command.on);
+    await tabNamed(command).offline(command.on);
     return {};
   },
-  eval: async command => ({ value: await page.evaluate(command.js) }),
+  eval: async command => ({ value: await tabNamed(command).evaluate(command.js) }),
   click: async command => {
-    const loaded = command.loads ? page.waitForNavigation({ waitUntil: 'load' }) : null;
-    await page.click(command.selector);
-    await loaded;
+    await tabNamed(command).click(command.selector, command.loads);
     return {};
   },
-  console: async () => ({ lines: consoleLines }),
+  console: async command => ({ lines: await tabNamed(command).consoleLines }),
   screenshot: async command => {
-    await page.screenshot({ path: command.path });
+    await tabNamed(command).screenshot(command.path);
     return {};
   },
-  reload: async () => {
-    consoleLines = [];
-    await page.reload({ waitUntil: 'load' });
+  reload: async command => {
+    await tabNamed(command).reload();
     return {};
   },
 };
@@ -180,6 +172,7 @@ for await (const line of lines) {
   if (command.op === 'close') break;
   let answer;
   try {
+    if (!operations[command.op]) throw new Error(`no operation "${command.op}"`);
     answer = await operations[command.op](command);
   } catch (error) {
     answer = { error: String(error) };

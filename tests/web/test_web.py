@@ -1,6 +1,8 @@
-"""The browser build in Debian's Chromium, headless: the page, its picture
-beside the desktop's, whole games, the "Thanks for playing" page and the
-settings kept in the browser.
+"""The browser build in Debian's Chromium, Firefox ESR or WebKitGTK (the
+engine QUORBELLINAX_WEB_ENGINE names, Chromium by default): the page, its
+picture beside the desktop's, whole games, the "Thanks for playing" page and
+the settings kept in the browser. The touch tests run where the engine can be
+made a phone (web_driver.ENGINES_LACK says where not).
 
 The environment says where everything is (tests/inputs.py): QUORBELLINAX_SITE
 (the built site), and for the desktop's picture to compare with,
@@ -22,7 +24,7 @@ from tests import inputs
 from tests.e2e import game_driver as driver
 from tests.e2e.game_driver import DriverError, is_menu, is_won, menu_selection, read_maze
 from tests.e2e.test_e2e import DEFAULT_SETTINGS, LCD_START, TV_START, assert_perfect_maze, hold_right_on_the_width, move_picture, picture_offset, play_the_widened_maze, settings, wait_for_offset
-from tests.web.web_driver import LANDSCAPE, PORTRAIT, Browser, BrowserGame, TouchGame
+from tests.web.web_driver import LANDSCAPE, PORTRAIT, Browser, BrowserGame, TouchGame, skip_unless_the_engine_has
 
 KEPT_FOLDER = "/quorbellinax"
 KEPT_SETTINGS = "new TextDecoder().decode(Module.FS.readFile('%s/settings.dat'))" % KEPT_FOLDER
@@ -373,6 +375,10 @@ PAGE_MOVED = "[scrollX, scrollY, visualViewport.scale, visualViewport.offsetTop,
 
 
 class TouchTest(BrowserTestCase):
+    def setUp(self):
+        skip_unless_the_engine_has(self, "a phone")
+        super().setUp()
+
     def open_phone(self, phone, tv=False):
         return TouchGame(self.browser, phone, tv=tv)
 

@@ -1,11 +1,11 @@
-"""Plays the browser build as a person would: Debian's Chromium, headless, on
-the built site served from localhost, with real key presses and the canvas
-read back pixel by pixel.
+"""Plays the browser build as a person would: Debian's Chromium, Firefox ESR
+or WebKitGTK (QUORBELLINAX_WEB_ENGINE), on the built site served from
+localhost, with real key presses and the canvas read back pixel by pixel.
 
 The end-to-end tests' driver reads the pictures and mazes and plays whole
 moves; this one gives it the browser's keys and canvas in place of an X
 server's. The browser itself is run by browser.mjs (puppeteer-core), spoken
-to in lines of JSON.
+to in lines of JSON; one browser has one profile and may have several tabs.
 """
 
 import base64
@@ -14,6 +14,7 @@ import os
 import subprocess
 import time
 
+from tests import inputs
 from tests.e2e import game_driver as driver
 from tests.e2e.game_driver import DriverError, Picture, SCREEN_TIMEOUT, TAP_SECONDS
 
@@ -33,13 +34,35 @@ KEYS = {
 
 TV_OFFSET = (20, 24)
 
+# What an engine cannot be made to do here, and why: a test that needs it is
+# skipped with the engine and the reason named.
+ENGINES_LACK = {
+    "firefox": {
+        "a phone": "Firefox ESR cannot be made a phone here: WebDriver BiDi gives it no coarse pointer, "
+        "no touch points and no touchcancel, so the page cannot tell a touch screen",
+    },
+    "webkit": {
+        "a phone": "WebKitGTK's WebDriver emulates no phone and sends no touch events",
+    },
+}
+
+
+def skip_unless_the_engine_has(test, what):
+    """Skips `test` when the engine the tests run in lacks `what` ("a phone")."""
+    engine = inputs.web_engine()
+    reason = ENGINES_LACK.get(engine, {}).get(what)
+    if reason:
+        test.skipTest("%s: %s" % (engine, reason))
+
 
 class Browser:
-    """Headless Chromium on the site in `site`; one profile for its whole life."""
+    """A browser on the site in `site`, in the engine the tests run in (or
+    `engine`); one profile for its whole life."""
 
-    def __init__(self, site):
+    def __init__(self, site, engine=None):
+        self.engine = engine or inputs.web_engine()
         self.process = subprocess.Popen(
-            ["node", os.path.join(HERE, "browser.mjs"), os.path.abspath(site)],
+            ["node", os.path.join(HERE, "browser.mjs"), os.path.abspath(site), self.engine],
             cwd=HERE,
             stdin=subprocess.PIPE,
             stdout=subprocess.PIPE,
@@ -71,27 +94,49 @@ class Browser:
 
 class BrowserGame:
     """The game on the page, with the end-to-end driver's ways of playing.
-    `page` goes to the browser's "open": a sub-folder, a phone, a script."""
+    `page` goes to the browser's "open": a sub-folder, a phone, a script. With
+    a `tab` name the page opens in a tab of that name beside the browser's
+    other tabs, and everything this game does goes to that tab."""
 
-    def __init__(self, browser, tv=False, **page):
+    def __init__(self, browser, tv=False, tab=None, **page):
         self.browser = browser
         self.tv = tv
-        browser.ask("open", query="?tv=1" if tv else "", **page)
+        self.tab = tab
+        self.ask("open", query="?tv=1" if tv else "", **page)
+
+    def ask(self, op, **fields):
+        if self.tab:
+            fields["tab"] = self.tab
+        return self.browser.ask(op, **fields)
+
+    # -- the tab, as a player handles it --
+
+    def bring_to_front(self):
+        """The player clicks this tab: it shows, the browser's others are hidden."""
+        self.ask("front")
+
+    def hide(self):
+        """The player goes to another site's tab: the page is hidden."""
+        self.ask("hide")
+
+    def close_tab(self):
+        """The player closes the tab (pagehide, then unload)."""
+        self.ask("closetab")
 
     # -- what the page shows and says --
 
     def evaluate(self, js):
         # An expression with no value (or one that leaves the page) gives None.
-        return self.browser.ask("eval", js=js).get("value")
+        return self.ask("eval", js=js).get("value")
 
     def console(self):
-        return self.browser.ask("console")["lines"]
+        return self.ask("console")["lines"]
 
     def quit_shown(self):
         return self.evaluate("!document.getElementById('thanks').hidden")
 
     def screenshot(self):
-        answer = self.browser.ask("picture")
+        answer = self.ask("picture")
         return Picture(answer["width"], answer["height"], base64.b64decode(answer["rgb"]))
 
     def view(self, screenshot=None, offset=None):
@@ -121,18 +166,18 @@ class BrowserGame:
             time.sleep(0.05)
 
     def reload(self):
-        self.browser.ask("reload")
+        self.ask("reload")
 
     # -- keys --
 
     def key_down(self, key):
-        self.browser.ask("key", key=KEYS.get(key, key), down=True)
+        self.ask("key", key=KEYS.get(key, key), down=True)
 
     def key_up(self, key):
-        self.browser.ask("key", key=KEYS.get(key, key), down=False)
+        self.ask("key", key=KEYS.get(key, key), down=False)
 
     def tap(self, key, seconds=TAP_SECONDS):
-        self.browser.ask("tap", key=KEYS.get(key, key), ms=round(seconds * 1000))
+        self.ask("tap", key=KEYS.get(key, key), ms=round(seconds * 1000))
 
     def hold_until(self, key, what, test, offset=None):
         """Holds `key` until the game picture passes `test`, then releases it."""
@@ -194,7 +239,7 @@ class TouchGame(BrowserGame):
         fields = {"fingers": list(fingers.values())}
         if seconds is not None:
             fields["ms"] = round(seconds * 1000)
-        self.browser.ask("touch", **fields)
+        self.ask("touch", **fields)
 
     def key_down(self, key):
         self.fingers[key] = self.finger(key, self.centre(key))
