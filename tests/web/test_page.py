@@ -1,7 +1,7 @@
 """The page's own ways, in the browser the other web tests use: every kind of
 gamepad the browser may report, the pads taken from the page's start, key
-storms that must lose nothing, and a canvas left alone while its picture
-stands still.
+storms that must lose nothing, a canvas left alone while its picture stands
+still, and the settings of two tabs.
 
 The gamepads are scripted: a stand-in for navigator.getGamepads put in place
 before the page's own scripts run, holding what the test says.
@@ -12,7 +12,8 @@ import time
 import unittest
 
 from tests.e2e.game_driver import is_menu, menu_selection, read_maze
-from tests.web.test_web import BrowserTestCase
+from tests.e2e.test_e2e import DEFAULT_SETTINGS, move_picture, settings, wait_for_offset
+from tests.web.test_web import KEPT_SETTINGS, BrowserTestCase
 from tests.web.web_driver import LANDSCAPE, PORTRAIT, BrowserGame
 
 # One scripted pad, as the browser would report it; its first use is noted.
@@ -213,6 +214,38 @@ class CanvasTest(BrowserTestCase):
         game.wait_for("the width selected", lambda p: menu_selection(p) == 2)
         self.browser.ask("rotate", phone=LANDSCAPE)
         self.assertEqual(menu_selection(game.view()), 2)
+
+
+
+class TwoTabsTest(BrowserTestCase):
+    def test_a_tab_that_never_saved_leaves_the_last_quits_settings(self):
+        game = self.open()
+        reference = game.wait_for("the title menu", lambda p: is_menu(p) and p)
+        self.quit_to_thanks(game)
+        self.assertEqual(game.evaluate(KEPT_SETTINGS), DEFAULT_SETTINGS)
+
+        # Two tabs read the same file; the second moves the TV picture and quits.
+        first = BrowserGame(self.browser, tv=True, tab="first")
+        wait_for_offset(first, reference, (20, 24))
+        second = BrowserGame(self.browser, tv=True, tab="second")
+        wait_for_offset(second, reference, (20, 24))
+        moved = move_picture(second, reference, ["Left", "Left", "Up"], (20, 24))
+        self.quit_to_thanks(second, moved)
+        self.assertEqual(second.evaluate(KEPT_SETTINGS), settings(16, 22))
+
+        # The second is closed; the first, which never saved, comes to the
+        # front, and is hidden and closed.
+        second.close_tab()
+        self.assertEqual(first.evaluate("document.visibilityState"), "visible")
+        first.hide()
+        # Time for whatever the hidden tab would store to land.
+        time.sleep(0.5)
+        first.close_tab()
+
+        later = BrowserGame(self.browser, tv=True, tab="later")
+        wait_for_offset(later, reference, (16, 22))
+        self.quit_to_thanks(later, (16, 22))
+        self.assertEqual(later.evaluate(KEPT_SETTINGS), settings(16, 22))
 
 
 if __name__ == "__main__":
