@@ -14,7 +14,7 @@ import unittest
 from tests.e2e.game_driver import is_menu, menu_selection, read_maze
 from tests.e2e.test_e2e import DEFAULT_SETTINGS, move_picture, settings, wait_for_offset
 from tests.web.test_web import KEPT_SETTINGS, BrowserTestCase
-from tests.web.web_driver import LANDSCAPE, PORTRAIT, BrowserGame
+from tests.web.web_driver import LANDSCAPE, PORTRAIT, BrowserGame, skip_unless_the_engine_has
 
 # One scripted pad, as the browser would report it; its first use is noted.
 SCRIPTED_PAD = """
@@ -201,20 +201,26 @@ class CanvasTest(BrowserTestCase):
         after = game.evaluate("({ ...window.counted })")
         return {name: after[name] - before[name] for name in before}
 
-    def test_the_canvas_changes_only_when_the_picture_does(self):
-        game = BrowserGame(self.browser, init=COUNTED, phone=PORTRAIT)
+    def test_the_canvas_takes_a_picture_only_when_it_changes(self):
+        game = BrowserGame(self.browser, init=COUNTED)
         game.wait_for("the title menu", is_menu)
         time.sleep(0.2)
         # The menu standing: frame after frame, the same picture, never put again.
         standing = self.counts_over(game, 1.0)
         self.assertGreater(standing["frames"], 5)
         self.assertEqual(standing["pictures"], 0)
-        # A change shows at once, and the phone turned still shows it.
+        # A change shows at once.
+        game.tap("Down")
+        game.wait_for("the width selected", lambda p: menu_selection(p) == 2)
+
+    def test_a_turned_phone_still_shows_the_picture(self):
+        skip_unless_the_engine_has(self, "a phone")
+        game = BrowserGame(self.browser, phone=PORTRAIT)
+        game.wait_for("the title menu", is_menu)
         game.tap("Down")
         game.wait_for("the width selected", lambda p: menu_selection(p) == 2)
         self.browser.ask("rotate", phone=LANDSCAPE)
         self.assertEqual(menu_selection(game.view()), 2)
-
 
 
 class TwoTabsTest(BrowserTestCase):
