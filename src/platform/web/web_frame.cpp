@@ -4,9 +4,9 @@
 // that it can show the picture and take input.
 #include <emscripten.h>
 
+#include <cstring>
 #include <vector>
 
-#include "platform/desktop/desktop.h"
 #include "platform/platform.h"
 #include "platform/web/web.h"
 
@@ -37,6 +37,30 @@ EM_ASYNC_JS(void, waitForAnimationFrame, (), {
 namespace {
 
 std::vector<Uint8> canvasBytes;
+// The screen as last put on the canvas; empty until the first picture.
+std::vector<Uint8> lastShown;
+
+// Whether the screen differs from the picture last put on the canvas; from
+// now on it counts as shown. Compared 32 bytes a step: Emscripten's memcmp
+// goes byte by byte, some 150,000 steps a frame.
+bool sameBytes(const Uint8* a, const Uint8* b, std::size_t size) {
+  std::size_t at = 0;
+  for (; at + 32 <= size; at += 32) {
+    Uint64 x[4], y[4];
+    std::memcpy(x, a + at, 32);
+    std::memcpy(y, b + at, 32);
+    if ((x[0] ^ y[0]) | (x[1] ^ y[1]) | (x[2] ^ y[2]) | (x[3] ^ y[3])) return false;
+  }
+  return std::memcmp(a + at, b + at, size - at) == 0;
+}
+
+bool screenChanged(const SDL_Surface* shown) {
+  const Uint8* pixels = static_cast<const Uint8*>(shown->pixels);
+  const std::size_t size = static_cast<std::size_t>(shown->pitch) * shown->h;
+  if (lastShown.size() == size && sameBytes(pixels, lastShown.data(), size)) return false;
+  lastShown.assign(pixels, pixels + size);
+  return true;
+}
 
 // Each colour's bits moved to the top of its byte, the low bits left clear:
 // classic SDL 1.2 widens the 16-bit screen so for a desktop's 24-bit display
@@ -68,8 +92,8 @@ void widenToRgba(const SDL_Surface* shown) {
 void showScreen() {
   SDL_Surface* shown = SDL_GetVideoSurface();
   if (!shown || shown->format->BytesPerPixel != 2) return;
-  if (pictureWantedAgain()) showPictureAgain();
-  if (!pictureNeedsShowing(shown)) return;
+  if (pictureWantedAgain()) lastShown.clear();
+  if (!screenChanged(shown)) return;
   widenToRgba(shown);
   showOnCanvas(canvasBytes.data(), shown->w, shown->h);
 }
