@@ -149,19 +149,24 @@ runEngineTests() {
     /usr/bin/python3 -B -m unittest discover -v -t . -s tests/web -p 'test_*.py' >"build-web/tests-$1.log" 2>&1
 }
 
-# The engines side by side, each taking about one core; each one's log is
-# shown once it ends, and any engine's failure fails the step.
+# The engines side by side where the cores allow: each one's browser and game
+# take about two cores, and a starved frame misses a short press. Each one's
+# log is shown once it ends; any engine's failure fails the step.
 runTests() {
-  local engine failed=()
-  declare -A runs
-  for engine in chromium firefox webkit; do
-    runEngineTests "$engine" &
-    runs[$engine]=$!
-  done
-  for engine in chromium firefox webkit; do
-    wait "${runs[$engine]}" || failed+=("$engine")
-    echo "== the browser tests in $engine (build-web/tests-$engine.log)"
-    cat "build-web/tests-$engine.log"
+  local engines=(chromium firefox webkit) sideBySide=$((buildJobs / 2)) failed=() engine first
+  [ "$sideBySide" -ge 1 ] || sideBySide=1
+  for ((first = 0; first < ${#engines[@]}; first += sideBySide)); do
+    local batch=("${engines[@]:first:sideBySide}") runs=()
+    for engine in "${batch[@]}"; do
+      runEngineTests "$engine" &
+      runs+=($!)
+    done
+    for engine in "${batch[@]}"; do
+      wait "${runs[0]}" || failed+=("$engine")
+      runs=("${runs[@]:1}")
+      echo "== the browser tests in $engine (build-web/tests-$engine.log)"
+      cat "build-web/tests-$engine.log"
+    done
   done
   if [ ${#failed[@]} -gt 0 ]; then
     echo "web: the browser tests failed in ${failed[*]}" >&2

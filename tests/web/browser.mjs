@@ -27,6 +27,7 @@
 //   {"op": "reload"}
 //   {"op": "metrics"}                     Chromium's performance metrics of the tab
 //                                         (TaskDuration, in seconds, among them)
+//   {"op": "notes"}                       what the pages posted to /.driver/note so far (a fetch kept alive)
 //   {"op": "close"}                       the browser closed, and this program ends
 //
 // Tabs: every operation takes a "tab", a name, and otherwise goes to the
@@ -46,6 +47,7 @@ import { join } from 'node:path';
 import { createInterface } from 'node:readline';
 
 import { serveSite } from '../../packaging/web/serve.mjs';
+import { takeOverServer } from './engines/server.mjs';
 
 const site = process.argv[2];
 const engineName = process.argv[3] || 'chromium';
@@ -60,11 +62,12 @@ if (!engines[engineName]) {
 }
 
 const { server, address } = await serveSite(site);
+const siteServer = takeOverServer(server);
 // A profile of its own, so the IndexedDB starts empty and lives as long as
 // the browser: a reload keeps it, as a player's would.
 const profile = mkdtempSync(join(tmpdir(), `quorbellinax-${engineName}-`));
 const { launch } = await engines[engineName]();
-const browser = await launch(engineName, { profile, server });
+const browser = await launch(engineName, { profile, site: siteServer });
 
 // The open tabs by name, the current one last.
 const tabs = new Map();
@@ -122,6 +125,7 @@ const operations = {
     return {};
   },
   closetab: closeTab,
+  notes: async () => ({ notes: siteServer.notes }),
   picture: command => tabNamed(command).picture(),
   key: async command => {
     await tabNamed(command).key(command.key, command.down);

@@ -7,33 +7,24 @@ rely on these.
 QUORBELLINAX_SITE names the built site (tests/inputs.py).
 """
 
+import json
+import time
 import unittest
 
 from tests import inputs
 from tests.e2e.game_driver import DriverError, is_menu, menu_selection
 from tests.web.web_driver import Browser, BrowserGame
 
-# Every page notes what the browser tells it, and what the site's other tabs
-# were told, by tab: a closed tab's last words reach the others on a
-# BroadcastChannel (Firefox drops localStorage written while a tab closes).
+# Every page tells the driver what the browser tells it, by tab, in a fetch
+# kept alive, which a closing tab still sends: Firefox drops what a closing
+# tab writes to localStorage or sends with sendBeacon, and at times its
+# BroadcastChannel messages.
 NOTE_EVENTS = """
-window.told = {};
-const heard = (tab, what) => (told[tab] = told[tab] || []).push(what);
-const channel = new BroadcastChannel('told');
-channel.onmessage = message => heard(message.data.tab, message.data.what);
-const note = what => {
-  const tab = sessionStorage.getItem('tab');
-  heard(tab, what);
-  channel.postMessage({ tab, what });
-};
+const note = what => fetch('/.driver/note', {
+  method: 'POST', keepalive: true, body: JSON.stringify({ tab: window.tabName, what }) });
 document.addEventListener('visibilitychange', () => note(document.visibilityState));
 addEventListener('pagehide', () => note('pagehide'));
 """
-
-
-def events(game, tab):
-    """What `game`'s page knows the tab `tab` was told."""
-    return game.evaluate("told[%r] || []" % tab)
 
 
 class TabsTest(unittest.TestCase):
@@ -43,9 +34,21 @@ class TabsTest(unittest.TestCase):
 
     def open_tab(self, name):
         game = BrowserGame(self.browser, tab=name, init=NOTE_EVENTS)
-        game.evaluate("sessionStorage.setItem('tab', %r)" % name)
+        game.evaluate("window.tabName = %r" % name)
         game.wait_for("the title menu", is_menu)
         return game
+
+    def events(self, tab):
+        """What the browser has told the page in the tab named `tab`, in order."""
+        notes = [json.loads(note) for note in self.browser.ask("notes")["notes"]]
+        return [note["what"] for note in notes if note["tab"] == tab]
+
+    def assert_events(self, tab, expected):
+        """The page in `tab` was told `expected`; its beacons may come a moment late."""
+        deadline = time.monotonic() + 5
+        while self.events(tab) != expected and time.monotonic() < deadline:
+            time.sleep(0.05)
+        self.assertEqual(self.events(tab), expected)
 
     def visibility(self, game):
         return game.evaluate("document.visibilityState")
@@ -54,30 +57,30 @@ class TabsTest(unittest.TestCase):
         first = self.open_tab("first")
         second = self.open_tab("second")
         self.assertEqual([self.visibility(first), self.visibility(second)], ["hidden", "visible"])
-        self.assertEqual(events(first, "first"), ["hidden"])
+        self.assert_events("first", ["hidden"])
         # Both tabs are one profile: one site, one store.
         first.evaluate("localStorage.setItem('shared', 'yes')")
         self.assertEqual(second.evaluate("localStorage.getItem('shared')"), "yes")
 
         first.bring_to_front()
         self.assertEqual([self.visibility(first), self.visibility(second)], ["visible", "hidden"])
-        self.assertEqual(events(first, "first"), ["hidden", "visible"])
-        self.assertEqual(events(second, "second"), ["hidden"])
+        self.assert_events("first", ["hidden", "visible"])
+        self.assert_events("second", ["hidden"])
 
         # Another site's tab in front: ours are both hidden, neither is gone.
         first.hide()
         self.assertEqual([self.visibility(first), self.visibility(second)], ["hidden", "hidden"])
-        self.assertEqual(events(first, "first"), ["hidden", "visible", "hidden"])
+        self.assert_events("first", ["hidden", "visible", "hidden"])
         first.wait_for("the title menu still there", is_menu)
 
     def test_a_closed_tab_gets_pagehide_and_the_tab_before_it_shows(self):
         first = self.open_tab("first")
         second = self.open_tab("second")
-        before = len(events(first, "second"))
+        self.assert_events("second", [])
         second.close_tab()
-        first.wait_until("the closed tab's pagehide", lambda: "pagehide" in events(first, "second")[before:], timeout=5)
+        self.assert_events("second", ["pagehide", "hidden"])
         self.assertEqual(self.visibility(first), "visible")
-        self.assertEqual(events(first, "first"), ["hidden", "visible"])
+        self.assert_events("first", ["hidden", "visible"])
         # The closed tab takes no more operations; the other plays on.
         with self.assertRaises(DriverError):
             second.evaluate("1")

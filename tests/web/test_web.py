@@ -374,6 +374,24 @@ def within(inner, outer):
 PAGE_MOVED = "[scrollX, scrollY, visualViewport.scale, visualViewport.offsetTop, String(getSelection())]"
 
 
+CONTROLS_SHOWN = "document.getElementById('dpad').offsetParent !== null"
+
+
+class TouchOnTheDesktopTest(BrowserTestCase):
+    """Touches on a desktop's page, which any engine that sends touches can play."""
+
+    def test_the_first_touch_shows_the_controls_and_a_key_hides_them(self):
+        skip_unless_the_engine_has(self, "touches")
+        game = self.open()
+        game.wait_for("the title menu", is_menu)
+        self.assertFalse(game.evaluate(CONTROLS_SHOWN))
+        game.browser.ask("touch", fingers=[[1, 5, 5]], ms=40)
+        self.assertTrue(game.evaluate(CONTROLS_SHOWN))
+        game.tap("Down")
+        game.wait_for("the width selected", lambda p: menu_selection(p) == 2)
+        self.assertFalse(game.evaluate(CONTROLS_SHOWN))
+
+
 class TouchTest(BrowserTestCase):
     def setUp(self):
         skip_unless_the_engine_has(self, "a phone")
@@ -493,18 +511,8 @@ class TouchTest(BrowserTestCase):
                 self.assertEqual(game.view().rgb, settled.rgb)
                 game.key_up("Right")
 
-    def test_the_controls_show_for_touch_and_hide_for_keys(self):
-        shown = "document.getElementById('dpad').offsetParent !== null"
-        game = self.open()
-        game.wait_for("the title menu", is_menu)
-        self.assertFalse(game.evaluate(shown))
-        # The first touch shows them, a key hides them again.
-        game.browser.ask("touch", fingers=[[1, 5, 5]], ms=40)
-        self.assertTrue(game.evaluate(shown))
-        game.tap("Down")
-        game.wait_for("the width selected", lambda p: menu_selection(p) == 2)
-        self.assertFalse(game.evaluate(shown))
-
+    def test_on_a_phone_the_controls_show_from_the_start_and_hide_for_keys(self):
+        shown = CONTROLS_SHOWN
         # On a phone they show from the start; a key or a gamepad hides them.
         phone = self.open_phone(PORTRAIT)
         phone.wait_for("the title menu", is_menu)

@@ -43,12 +43,14 @@ ENGINES_LACK = {
     },
     "webkit": {
         "a phone": "WebKitGTK's WebDriver emulates no phone and sends no touch events",
+        "touches": "WebKitGTK's WebDriver sends no touch events",
     },
 }
 
 
 def skip_unless_the_engine_has(test, what):
-    """Skips `test` when the engine the tests run in lacks `what` ("a phone")."""
+    """Skips `test` when the engine the tests run in lacks `what` ("a phone",
+    "touches")."""
     engine = inputs.web_engine()
     reason = ENGINES_LACK.get(engine, {}).get(what)
     if reason:

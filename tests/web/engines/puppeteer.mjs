@@ -58,8 +58,8 @@ class Tab {
   }
 
   async touchOp(command) {
-    if (!this.session) throw new Error(`${this.engine} here sends no touch events`);
     if (command.cancel) {
+      if (!this.session) throw new Error(`${this.engine} here cancels no touch`);
       await this.sendTouch('touchCancel', []);
       this.fingers = [];
       return;
@@ -76,6 +76,21 @@ class Tab {
     return this.session.send('Input.dispatchTouchEvent', { type, touchPoints });
   }
 
+  // Firefox's fingers, one pointer of WebDriver BiDi's each (puppeteer's
+  // touch handles), which the browser turns into touch events.
+  async touchByPointers(next, lifted, find) {
+    this.handles = this.handles || new Map();
+    for (const finger of lifted) {
+      await this.handles.get(finger.id).end();
+      this.handles.delete(finger.id);
+    }
+    for (const point of next) {
+      const before = find(this.fingers, point);
+      if (!before) this.handles.set(point.id, await this.page.touchscreen.touchStart(point.x, point.y));
+      else if (before.x !== point.x || before.y !== point.y) await this.handles.get(point.id).move(point.x, point.y);
+    }
+  }
+
   // Real touch events, as a touch screen sends them: the browser is told which
   // fingers went down, moved or were lifted, and makes the touch events itself.
   // A touchEnd that names fingers lifts only those; one that names none lifts all.
@@ -83,6 +98,11 @@ class Tab {
     const next = points.map(point => ({ id: point[0], x: point[1], y: point[2] }));
     const find = (list, finger) => list.find(other => other.id === finger.id);
     const lifted = this.fingers.filter(finger => !find(next, finger));
+    if (!this.session) {
+      await this.touchByPointers(next, lifted, find);
+      this.fingers = next;
+      return;
+    }
     const added = next.some(point => !find(this.fingers, point));
     const moved = next.some(point => {
       const before = find(this.fingers, point);

@@ -4,10 +4,10 @@
 // browser.mjs speaks to the tabs made here.
 //
 // Classic WebDriver has no console, no script run before the page's own and
-// no network switch, so the site's server does those: it puts a small script
-// at the top of every HTML page (the console's lines kept for the "console"
-// operation, then the tab's "init" script, kept in the tab's sessionStorage),
-// and while "offline" it drops every connection, as a cut network does. Each
+// no network switch, so the site's server does those (server.mjs): it puts a
+// small script at the top of every HTML page (the console's lines kept for
+// the "console" operation, then the tab's "init" script, kept in the tab's
+// sessionStorage), and while "offline" it drops every connection. Each
 // tab is a window of its own: a window minimized is hidden, as a tab behind
 // another is (MiniBrowser leaves a tab it opens in the background, unshown).
 import { spawn } from 'node:child_process';
@@ -15,11 +15,11 @@ import { writeFile } from 'node:fs/promises';
 import { createServer } from 'node:net';
 
 import { canvasPicture } from './canvas.mjs';
+import { blankPath } from './server.mjs';
 
 const miniBrowser = process.env.QUORBELLINAX_MINIBROWSER || '/usr/lib/x86_64-linux-gnu/webkit2gtk-4.1/MiniBrowser';
 // The window's size for a 1280x720 page: MiniBrowser's toolbar takes the rest.
 const windowSize = { width: 1280, height: 758 };
-const initPage = '/.driver/init';
 
 // WebDriver's key values for the key names the tests use (puppeteer's).
 const keyValues = {
@@ -82,34 +82,6 @@ function startXvfb() {
   });
 }
 
-// The site's server, with the driver's script at the top of every page and
-// the network's switch.
-function takeOverServer(server) {
-  const serve = server.listeners('request')[0];
-  server.removeAllListeners('request');
-  const state = { offline: false };
-  server.on('request', (request, response) => {
-    if (state.offline) {
-      request.socket.destroy();
-      return;
-    }
-    const path = request.url.split(/[?#]/)[0];
-    if (path === initPage) {
-      response.writeHead(200, { 'Content-Type': 'text/html; charset=utf-8' }).end('<!doctype html><title>init</title>');
-      return;
-    }
-    if (path.endsWith('/') || path.endsWith('.html')) {
-      const end = response.end.bind(response);
-      response.end = body => {
-        const text = body ? String(body) : '';
-        return end(text.includes('<head>') ? text.replace('<head>', '<head>' + pageStart) : text);
-      };
-    }
-    serve(request, response);
-  });
-  return state;
-}
-
 class Driver {
   constructor(address) {
     this.address = address;
@@ -158,7 +130,7 @@ class Tab {
   async open(address, command) {
     if (command.phone) throw new Error('WebKitGTK here emulates no phone');
     await this.front();
-    const start = new URL(initPage, address).href;
+    const start = new URL(blankPath, address).href;
     await this.call('POST', '/url', { url: start });
     await this.call('POST', '/execute/sync', {
       script: command.init ? "sessionStorage.setItem('driver init', arguments[0])" : "sessionStorage.removeItem('driver init')",
@@ -224,7 +196,15 @@ class Tab {
         await this.driver.call('POST', '/window/minimize', {});
       }
     }
-    await this.call('POST', '/window/rect', windowSize);
+    // A window restored just after another was minimized may stay unshown
+    // (there is no window manager): asked again until its page is visible.
+    for (let tries = 0; tries < 40; tries++) {
+      await this.call('POST', '/window/rect', windowSize);
+      const shown = await this.call('POST', '/execute/sync', { script: 'return document.visibilityState', args: [] });
+      if (shown === 'visible') return;
+      await sleep(50);
+    }
+    throw new Error('the window never showed');
   }
 
   async closeAsPlayer() {
@@ -242,7 +222,8 @@ class Tab {
   }
 }
 
-export async function launch(engine, { server }) {
+export async function launch(engine, { site }) {
+  site.pageStart = pageStart;
   const { xvfb, display } = await startXvfb();
   const port = await freePort();
   const webDriver = spawn('WebKitWebDriver', [`--port=${port}`], {
@@ -267,7 +248,7 @@ export async function launch(engine, { server }) {
   const windows = {
     open: [],
     elsewhere: null,
-    network: takeOverServer(server),
+    network: site,
     showElsewhere: async () => {
       if (!windows.elsewhere) windows.elsewhere = (await driver.call('POST', '/window/new', { type: 'window' })).handle;
       for (const handle of windows.open) {
