@@ -40,20 +40,29 @@ std::vector<Uint8> canvasBytes;
 // The screen as last put on the canvas; empty until the first picture.
 std::vector<Uint8> lastShown;
 
-// Whether the screen differs from the picture last put on the canvas; from
-// now on it counts as shown. Compared 32 bytes a step: Emscripten's memcmp
-// goes byte by byte, some 150,000 steps a frame.
+// Eight bytes in one load, where they lie.
+Uint64 eightBytes(const Uint8* at) {
+  Uint64 bytes;
+  std::memcpy(&bytes, at, sizeof bytes);
+  return bytes;
+}
+
+// Compared 32 bytes a step: Emscripten's memcmp goes byte by byte, some
+// 150,000 steps a frame.
 bool sameBytes(const Uint8* a, const Uint8* b, std::size_t size) {
   std::size_t at = 0;
   for (; at + 32 <= size; at += 32) {
-    Uint64 x[4], y[4];
-    std::memcpy(x, a + at, 32);
-    std::memcpy(y, b + at, 32);
-    if ((x[0] ^ y[0]) | (x[1] ^ y[1]) | (x[2] ^ y[2]) | (x[3] ^ y[3])) return false;
+    const Uint64 differ = (eightBytes(a + at) ^ eightBytes(b + at)) |
+                          (eightBytes(a + at + 8) ^ eightBytes(b + at + 8)) |
+                          (eightBytes(a + at + 16) ^ eightBytes(b + at + 16)) |
+                          (eightBytes(a + at + 24) ^ eightBytes(b + at + 24));
+    if (differ) return false;
   }
   return std::memcmp(a + at, b + at, size - at) == 0;
 }
 
+// Whether the screen differs from the picture last put on the canvas; from
+// now on it counts as shown.
 bool screenChanged(const SDL_Surface* shown) {
   const Uint8* pixels = static_cast<const Uint8*>(shown->pixels);
   const std::size_t size = static_cast<std::size_t>(shown->pitch) * shown->h;
