@@ -25,6 +25,8 @@
 //   {"op": "console"}                     the page's console lines so far
 //   {"op": "screenshot", "path": "x.png"} the whole page as a PNG file
 //   {"op": "reload"}
+//   {"op": "metrics"}                     Chromium's performance metrics of the tab
+//                                         (TaskDuration, in seconds, among them)
 //   {"op": "notes"}                       what the pages posted to /.driver/note so far (a fetch kept alive)
 //   {"op": "close"}                       the browser closed, and this program ends
 //
@@ -158,6 +160,7 @@ const operations = {
     await tabNamed(command).screenshot(command.path);
     return {};
   },
+  metrics: async command => ({ metrics: await tabNamed(command).metrics() }),
   reload: async command => {
     await tabNamed(command).reload();
     return {};

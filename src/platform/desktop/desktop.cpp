@@ -85,6 +85,8 @@ void translate(const SDL_Event& raw) {
 
 }  // namespace
 
+void takeRawEvent(const SDL_Event& raw) { translate(raw); }
+
 Pad* padOpen() {
   for (std::vector<Holder>& held : holders) held.clear();
   pending.clear();

@@ -26,6 +26,11 @@ struct ButtonChange {
 
 using ButtonChanges = std::vector<ButtonChange>;
 
+// Takes one event as if it had come from SDL's queue, for a target whose
+// events may come faster than that queue holds them: SDL 1.2 drops what comes
+// past its 127th waiting event, a release among them.
+void takeRawEvent(const SDL_Event& raw);
+
 // Keyboard: the pad button a key plays, or -1 for a key the pad does not have.
 int buttonForKey(SDLKey key);
 // F11 and Alt+Enter switch between the window and full screen.

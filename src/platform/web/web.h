@@ -5,8 +5,8 @@
 #ifndef PLATFORM_WEB_WEB_H
 #define PLATFORM_WEB_WEB_H
 
-// Puts the keys and gamepad changes the page has seen since the last frame on
-// SDL's event queue, for the desktop's stand-in to turn into pad buttons.
+// Hands the keys and gamepad changes the page has seen since the last frame to
+// the desktop's stand-in, to turn into pad buttons.
 void queueBrowserInput();
 
 #endif

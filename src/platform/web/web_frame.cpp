@@ -1,8 +1,10 @@
-// The browser's frame: the presented picture goes onto the page's canvas, and
-// the game waits for the browser's next animation frame, which hands control
-// back to the page so that it can show the picture and take input.
+// The browser's frame: the presented picture goes onto the page's canvas when
+// it differs from the one the canvas shows, and the game waits for the
+// browser's next animation frame, which hands control back to the page so
+// that it can show the picture and take input.
 #include <emscripten.h>
 
+#include <cstring>
 #include <vector>
 
 #include "platform/platform.h"
@@ -15,11 +17,19 @@ EM_JS(void, showOnCanvas, (const Uint8* rgba, int width, int height), {
   Module.showPicture(HEAPU8.subarray(rgba, rgba + width * height * 4), width, height);
 });
 
+// Whether the page wants the picture again, whatever it holds: see web_pre.js.
+EM_JS(int, pictureWantedAgain, (), { return Module.pictureWantedAgain(); });
+
+// Only for the benchmark's measure of what the canvas costs: the same page
+// with the canvas step left out, which its harness asks for before the page loads.
+EM_JS(int, canvasLeftOut, (), { return self.benchLeavesOutCanvas === true; });
+
 // Asyncify unwinds the game's stack here and rewinds it when the frame comes.
 // Only direct calls lead here (main, the state loop, a screen's loop,
 // presentFrame), which is why the build may leave indirect calls
 // uninstrumented: SDL's function pointers are never on the stack at this wait.
 EM_ASYNC_JS(void, waitForAnimationFrame, (), {
+  Module.framesDrawn = (Module.framesDrawn || 0) + 1;
   await new Promise(resolve => requestAnimationFrame(resolve));
 });
 // clang-format on
@@ -27,6 +37,39 @@ EM_ASYNC_JS(void, waitForAnimationFrame, (), {
 namespace {
 
 std::vector<Uint8> canvasBytes;
+// The screen as last put on the canvas; empty until the first picture.
+std::vector<Uint8> lastShown;
+
+// Eight bytes in one load, where they lie.
+Uint64 eightBytes(const Uint8* at) {
+  Uint64 bytes;
+  std::memcpy(&bytes, at, sizeof bytes);
+  return bytes;
+}
+
+// Compared 32 bytes a step: Emscripten's memcmp goes byte by byte, some
+// 150,000 steps a frame.
+bool sameBytes(const Uint8* a, const Uint8* b, std::size_t size) {
+  std::size_t at = 0;
+  for (; at + 32 <= size; at += 32) {
+    const Uint64 differ = (eightBytes(a + at) ^ eightBytes(b + at)) |
+                          (eightBytes(a + at + 8) ^ eightBytes(b + at + 8)) |
+                          (eightBytes(a + at + 16) ^ eightBytes(b + at + 16)) |
+                          (eightBytes(a + at + 24) ^ eightBytes(b + at + 24));
+    if (differ) return false;
+  }
+  return std::memcmp(a + at, b + at, size - at) == 0;
+}
+
+// Whether the screen differs from the picture last put on the canvas; from
+// now on it counts as shown.
+bool screenChanged(const SDL_Surface* shown) {
+  const Uint8* pixels = static_cast<const Uint8*>(shown->pixels);
+  const std::size_t size = static_cast<std::size_t>(shown->pitch) * shown->h;
+  if (lastShown.size() == size && sameBytes(pixels, lastShown.data(), size)) return false;
+  lastShown.assign(pixels, pixels + size);
+  return true;
+}
 
 // Each colour's bits moved to the top of its byte, the low bits left clear:
 // classic SDL 1.2 widens the 16-bit screen so for a desktop's 24-bit display
@@ -52,10 +95,14 @@ void widenToRgba(const SDL_Surface* shown) {
 }
 
 // The game's screen is always 16 bits a pixel, in memory SDL's dummy driver
-// keeps without locking.
+// keeps without locking. Most frames show the picture of the frame before
+// (the menu standing, a player standing in the maze): comparing the screen
+// costs far less than widening it and putting it on the canvas.
 void showScreen() {
   SDL_Surface* shown = SDL_GetVideoSurface();
   if (!shown || shown->format->BytesPerPixel != 2) return;
+  if (pictureWantedAgain()) lastShown.clear();
+  if (!screenChanged(shown)) return;
   widenToRgba(shown);
   showOnCanvas(canvasBytes.data(), shown->w, shown->h);
 }
@@ -70,7 +117,7 @@ void platformStartUpDone() {}
 // The browser paces the frames: one per refresh of the display, none while the
 // page is hidden.
 void waitForNextFrame() {
-  showScreen();
+  if (!canvasLeftOut()) showScreen();
   waitForAnimationFrame();
   queueBrowserInput();
 }

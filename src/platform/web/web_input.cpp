@@ -1,5 +1,7 @@
 // The page's keys, gamepads and touch controls as SDL events, so that the
 // desktop's stand-in turns them into pad buttons exactly as it turns a desktop's.
+// They go to the stand-in directly, not through SDL's queue, which holds only
+// 127: a key storm past that would lose releases.
 #include <emscripten.h>
 
 #include <cstring>
@@ -76,6 +78,6 @@ void queueBrowserInput() {
   while (takeBrowserInput(&kind, &code, &value, &pad)) {
     SDL_Event event =
         kind == inputKey ? keyEvent(code, value != 0) : gamepadEvent(kind, code, value, pad);
-    SDL_PushEvent(&event);
+    takeRawEvent(event);
   }
 }

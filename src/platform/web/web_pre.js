@@ -27,6 +27,21 @@ function keepSettings() {
 }
 Module.keepSettings = keepSettings;
 
+// Only a tab whose game saved stores the folder, once for each save: a tab
+// opened before another one saved and quit holds the older file, and storing
+// it when hidden or closed would put the older settings back over the last
+// quit's. A save that could not be stored is tried again then.
+let saveToStore = false;
+
+function storeSave() {
+  if (!saveToStore) return Promise.resolve();
+  saveToStore = false;
+  return settingsRead.then(() => syncFolders(false)).catch(error => {
+    saveToStore = true;
+    console.warn('The settings could not be kept in this browser:', error);
+  });
+}
+
 // SDL 1.2 offers its dummy drivers only to a program that asks for them; in
 // the browser they are the only ones it has.
 function chooseDrivers() {
@@ -90,20 +105,23 @@ Module.preRun = [chooseDrivers, prepareFolders].concat(Module.preRun || []);
 // The game starts as soon as the font and the kept settings are in place. Its
 // main returns long after it was called, through the waits for animation
 // frames, so it is called as an asynchronous function: the promise ends with
-// the game. The game saves its settings when it quits; the page keeps them
-// as soon as it has, and again whenever it is hidden or closed.
+// the game. The game saves its settings when it quits, and the page stores
+// them at once.
 Module.onRuntimeInitialized = () => {
   ccall('main', 'number', ['number', 'number'], [0, 0], { async: true }).then(status => {
     stopTakingInput();
-    return keepSettings().then(() => Module.onQuit && Module.onQuit(status));
+    saveToStore = true;
+    return storeSave().then(() => Module.onQuit && Module.onQuit(status));
   });
 };
-addEventListener('pagehide', keepSettings);
+addEventListener('pagehide', storeSave);
 document.addEventListener('visibilitychange', () => {
-  if (document.visibilityState === 'hidden') keepSettings();
+  if (document.visibilityState === 'hidden') storeSave();
 });
 
-// The picture.
+// The picture. The game draws every frame, but puts its picture here only when
+// it differs from the one shown (web_frame.cpp), so that a page whose picture
+// stands still leaves the browser idle.
 let canvasImage = null;
 Module.showPicture = (rgba, width, height) => {
   const canvas = Module.canvas;
@@ -126,14 +144,43 @@ Module.showPicture = (rgba, width, height) => {
   Module.picturesShown = (Module.picturesShown || 0) + 1;
 };
 
+// The next frame puts its picture on the canvas whatever it holds when the
+// canvas is shown at another size, full screen or turned, brought back into
+// view, or given a new 2D context after the browser let its old one go
+// (Chrome may, to save a phone's memory, and the new one starts blank).
+let pictureWanted = false;
+Module.pictureWantedAgain = () => {
+  const wanted = pictureWanted;
+  pictureWanted = false;
+  return wanted;
+};
+
+function wantPictureAgain() {
+  pictureWanted = true;
+}
+addEventListener('resize', wantPictureAgain);
+addEventListener('orientationchange', wantPictureAgain);
+document.addEventListener('fullscreenchange', wantPictureAgain);
+document.addEventListener('visibilitychange', wantPictureAgain);
+Module.canvas.addEventListener('contextrestored', wantPictureAgain);
+
 // Input, queued as [kind, code, value, pad]: 0 a key (SDL key symbol, 1 down
 // or 0 up), 1 a gamepad button (number, 1 or 0), 2 the d-pad (SDL hat bits), 3
 // the left stick (axis, position); pad is the joystick a gamepad change comes
-// from: 0 the gamepads, 1 the page's touch controls.
-const inputQueue = [];
+// from: 0 the gamepads, 1 the page's touch controls. The queue holds whatever
+// comes, however much, and the game takes all of it, in order, at its next
+// frame: a change dropped or late could leave a direction held.
+let inputQueue = [];
+let nextInput = 0;
 const gamepadsPad = 0;
 const touchPad = 1;
-Module.takeInput = () => inputQueue.shift();
+
+Module.takeInput = () => {
+  if (nextInput < inputQueue.length) return inputQueue[nextInput++];
+  inputQueue = [];
+  nextInput = 0;
+  return undefined;
+};
 
 const namedKeys = {
   ArrowUp: 273, ArrowDown: 274, ArrowRight: 275, ArrowLeft: 276,
@@ -162,7 +209,13 @@ function sdlKey(event) {
 // symbol it went down with.
 const heldKeys = new Map();
 
+// A pad's B that reaches the page as a key (Chrome on Android before the page
+// has read the pads, or on a handheld whose controls are a keyboard) must not
+// take the browser back out of the game.
+const backKeys = ['GoBack', 'BrowserBack'];
+
 function keyDown(event) {
+  if (backKeys.includes(event.key)) event.preventDefault();
   if (event.ctrlKey || event.metaKey || event.altKey) return;
   const key = sdlKey(event);
   if (!key) return;
@@ -174,43 +227,55 @@ function keyDown(event) {
 }
 
 function keyUp(event) {
+  if (backKeys.includes(event.key)) event.preventDefault();
   const key = heldKeys.get(event.code);
   if (key === undefined) return;
   heldKeys.delete(event.code);
   inputQueue.push([0, key, 0]);
 }
 
-// The browser's "standard" gamepad layout, numbered as Linux numbers an
-// Xbox-style pad: A, B, X, Y, the left shoulder, Back and Start.
+// The buttons the game reads, as Linux numbers an Xbox-style pad: A, B, X,
+// Y, the left shoulder, Back and Start.
+const linuxButtons = [0, 1, 2, 3, 4, 6, 7];
+
+// Where a pad has them, by the browser's numbers. A pad of 16 buttons or more
+// has the browser's "standard" layout, whatever mapping the browser names:
+// Chrome on Android names none for the built-in controls of Android
+// handhelds, though it numbers them in the standard order, and Firefox on
+// Linux names none for many pads. A smaller pad plays by the numbers it has,
+// read as the desktop reads a pad's raw buttons. The first stick steers on
+// every pad.
 // Emscripten's JavaScript optimiser reads no destructuring: pairs are objects.
-const gamepadButtons = [
-  { standard: 0, linux: 0 }, { standard: 1, linux: 1 }, { standard: 2, linux: 2 },
-  { standard: 3, linux: 3 }, { standard: 4, linux: 4 }, { standard: 8, linux: 6 },
-  { standard: 9, linux: 7 },
-];
-// Up, right, down and left as SDL's hat bits.
-const dpad = [
-  { standard: 12, bit: 1 }, { standard: 15, bit: 2 }, { standard: 13, bit: 4 },
-  { standard: 14, bit: 8 },
-];
+const standardLayout = {
+  buttons: [0, 1, 2, 3, 4, 8, 9],
+  // Up, right, down and left as SDL's hat bits.
+  dpad: [{ button: 12, bit: 1 }, { button: 15, bit: 2 }, { button: 13, bit: 4 }, { button: 14, bit: 8 }],
+};
+const rawLayout = { buttons: linuxButtons, dpad: [] };
+const standardButtons = 16;
 const stickRange = 32767;
 
-const released = () => ({ buttons: gamepadButtons.map(() => false), hat: 0, axes: [0, 0] });
+function layoutOf(pad) {
+  return pad.mapping === 'standard' || pad.buttons.length >= standardButtons ? standardLayout : rawLayout;
+}
+
+const released = () => ({ buttons: linuxButtons.map(() => false), hat: 0, axes: [0, 0] });
 let gamepadState = released();
 
-// Every connected standard gamepad plays the pad; a button is down while any
-// of them holds it.
+// Every connected gamepad plays the pad; a button is down while any of them
+// holds it.
 function readGamepads() {
   const state = released();
   const pads = navigator.getGamepads ? navigator.getGamepads() : [];
   for (const pad of pads) {
-    if (!pad || pad.mapping !== 'standard') continue;
+    if (!pad) continue;
+    const layout = layoutOf(pad);
     const pressed = index => pad.buttons[index] !== undefined && pad.buttons[index].pressed;
-    gamepadButtons.forEach((button, i) => {
-      if (pressed(button.standard)) state.buttons[i] = true;
+    layout.buttons.forEach((button, i) => {
+      if (pressed(button)) state.buttons[i] = true;
     });
-    for (const direction of dpad) {
-      if (pressed(direction.standard)) state.hat |= direction.bit;
+    for (const direction of layout.dpad) {
+      if (pressed(direction.button)) state.hat |= direction.bit;
     }
     for (const axis of [0, 1]) {
       const position = Math.round((pad.axes[axis] || 0) * stickRange);
@@ -222,9 +287,9 @@ function readGamepads() {
 
 // Queues what changed between two states of one pad.
 function queuePadChanges(pad, before, state) {
-  gamepadButtons.forEach((button, i) => {
+  linuxButtons.forEach((button, i) => {
     if (state.buttons[i] !== before.buttons[i]) {
-      inputQueue.push([1, button.linux, state.buttons[i] ? 1 : 0, pad]);
+      inputQueue.push([1, button, state.buttons[i] ? 1 : 0, pad]);
     }
   });
   if (state.hat !== before.hat) inputQueue.push([2, 0, state.hat, pad]);
@@ -239,14 +304,23 @@ function queueGamepadChanges(state) {
   gamepadState = state;
 }
 
-Module.pollGamepads = () => {
+// Not named pollGamepads: web_input.cpp's EM_JS of that name shares this scope.
+function readGamepadsWhenFocused() {
   if (document.hasFocus()) queueGamepadChanges(readGamepads());
-};
+}
+Module.pollGamepads = readGamepadsWhenFocused;
+
+// Chrome on Android hands a pad's buttons to the page only once the page
+// reads the pads; until then a handheld's B is the browser's Back and leaves
+// the page. So the page reads them from its start, before the game runs, and
+// whenever one is connected.
+addEventListener('gamepadconnected', readGamepadsWhenFocused);
+if (navigator.getGamepads) navigator.getGamepads();
 
 // The page's touch controls play a pad of their own, with a standard
 // gamepad's buttons, so that a finger and a key or gamepad on the same button
-// each let go of it alone. The page says which are held: the names of
-// gamepadButtons' standard numbers it holds, and the d-pad's hat bits.
+// each let go of it alone. The page says which are held: the standard
+// layout's numbers of the buttons it holds, and the d-pad's hat bits.
 let touchState = released();
 
 function queueTouchChanges(state) {
@@ -254,10 +328,10 @@ function queueTouchChanges(state) {
   touchState = state;
 }
 
-Module.holdTouchControls = (standardButtons, hat) => {
+Module.holdTouchControls = (heldButtons, hat) => {
   const state = released();
-  gamepadButtons.forEach((button, i) => {
-    state.buttons[i] = standardButtons.includes(button.standard);
+  standardLayout.buttons.forEach((button, i) => {
+    state.buttons[i] = heldButtons.includes(button);
   });
   state.hat = hat;
   queueTouchChanges(state);

@@ -145,6 +145,12 @@ class Tab {
     return this.page.reload({ waitUntil: 'load' });
   }
 
+  // Only Chromium reports them (through the DevTools protocol).
+  metrics() {
+    if (this.engine !== 'chromium') throw new Error(`${this.engine} reports no performance metrics here`);
+    return this.page.metrics();
+  }
+
   front() {
     return this.page.bringToFront();
   }
