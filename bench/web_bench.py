@@ -32,7 +32,15 @@ BUDGET_GZIP = 500 * 1024
 BUSY_RATIO = 1.1
 SECONDS = 5.0
 ENGINES = ("chromium", "firefox", "webkit")
-ROUNDS = 2
+# Chromium's busy shares are judged, and at 3 % of a core a tenth of a point
+# of noise is a ratio's 0.03: four rounds in turn of each variant steady them.
+# The other engines' figures are read, not judged: one round each.
+JUDGED_ROUNDS = 4
+
+
+def rounds(engine):
+    return JUDGED_ROUNDS if engine == "chromium" else 1
+
 
 # The page with its canvas step left out: the game draws every frame, and
 # nothing of it reaches the canvas (web_frame.cpp reads this switch).
@@ -175,7 +183,7 @@ def first_pictures(browser):
 
 def engine_figures(site, engine):
     """The page and the page without its canvas step, each on the menu and in
-    the largest maze, one after the other in one browser, ROUNDS times in
+    the largest maze, one after the other in one browser, rounds(engine) times in
     turn, so that a change in the machine's load falls on both."""
     browser = Browser(site, engine)
     measures = {}
@@ -185,7 +193,7 @@ def engine_figures(site, engine):
         if engine == "chromium":
             first_pictures(browser)
         variants = [("page", FRAME_WORK), ("no canvas", FRAME_WORK + WITHOUT_CANVAS)]
-        for round_number in range(ROUNDS):
+        for round_number in range(rounds(engine)):
             # Each first in turn, so that whatever comes of going first falls on both.
             for variant, init in variants[::-1] if round_number % 2 else variants:
                 game = BrowserGame(browser, init=init)
@@ -227,7 +235,7 @@ def largest_maze_unseen(game):
 
 
 def report(engine, figures):
-    print("%s, over %d times %.0f s:" % (engine, ROUNDS, SECONDS))
+    print("%s, over %d times %.0f s:" % (engine, rounds(engine), SECONDS))
     print("  %-38s %8s %10s %8s %12s %10s" % ("", "frames/s", "pictures/s", "busy", "idle-probed", "frame work"))
     for place, where in [("menu", "title menu"), ("maze", "standing in a 63x47 maze")]:
         for variant in ["page", "no canvas"]:
