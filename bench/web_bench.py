@@ -33,7 +33,7 @@ BUSY_RATIO = 1.1
 SECONDS = 5.0
 ENGINES = ("chromium", "firefox", "webkit")
 # Chromium's busy shares are judged, and at 3 % of a core a tenth of a point
-# of noise is a ratio's 0.03: four rounds in turn of each variant steady them.
+# of noise is a ratio's 0.03: four rounds of both variants side by side steady them.
 # The other engines' figures are read, not judged: one round each.
 JUDGED_ROUNDS = 4
 
@@ -107,28 +107,41 @@ def task_seconds(game):
     return game.ask("metrics")["metrics"]["TaskDuration"]
 
 
-def measure(game, engine):
-    """Frames drawn and pictures put on the canvas, a second, and the main
-    thread's busy share: Chrome's figure (Chromium only) and the idle probe's,
-    over SECONDS."""
-    counts_before = game.evaluate("[Module.framesDrawn || 0, Module.picturesShown || 0, frameWork.ms]")
-    tasks_before = task_seconds(game) if engine == "chromium" else None
-    probed = game.evaluate(START_IDLE_PROBE)
-    start = time.monotonic()
-    time.sleep(SECONDS)
-    idle_ms = game.evaluate(STOP_IDLE_PROBE) if probed else None
+def counts(game):
+    return game.evaluate("[Module.framesDrawn || 0, Module.picturesShown || 0, frameWork.ms]")
+
+
+def begin_measure(game, engine):
+    return {
+        "counts": counts(game),
+        "tasks": task_seconds(game) if engine == "chromium" else None,
+        "probed": game.evaluate(START_IDLE_PROBE),
+        "start": time.monotonic(),
+    }
+
+
+def end_measure(game, engine, begun):
+    idle_ms = game.evaluate(STOP_IDLE_PROBE) if begun["probed"] else None
     tasks_after = task_seconds(game) if engine == "chromium" else None
-    elapsed = time.monotonic() - start
-    frames, pictures, frame_work_ms = (after - before for after, before in zip(
-        game.evaluate("[Module.framesDrawn || 0, Module.picturesShown || 0, frameWork.ms]"), counts_before))
+    elapsed = time.monotonic() - begun["start"]
+    frames, pictures, frame_work_ms = (after - before for after, before in zip(counts(game), begun["counts"]))
     return {
         "seconds": elapsed,
         "frames": frames,
         "pictures": pictures,
-        "busy seconds": tasks_after - tasks_before if tasks_before is not None else None,
+        "busy seconds": tasks_after - begun["tasks"] if begun["tasks"] is not None else None,
         "idle seconds": idle_ms / 1000 if idle_ms is not None else None,
         "frame work seconds": frame_work_ms / 1000,
     }
+
+
+def measure_together(games, engine):
+    """For each game, frames drawn and pictures put on the canvas, a second,
+    and the main thread's busy share (Chrome's figure, Chromium only, and the
+    idle probe's), all over the same SECONDS."""
+    begun = [begin_measure(game, engine) for game in games]
+    time.sleep(SECONDS)
+    return [end_measure(game, engine, b) for game, b in zip(games, begun)]
 
 
 def combined(measures):
@@ -182,35 +195,39 @@ def first_pictures(browser):
 
 
 def engine_figures(site, engine):
-    """The page and the page without its canvas step, each on the menu and in
-    the largest maze, one after the other in one browser, rounds(engine) times in
-    turn, so that a change in the machine's load falls on both."""
-    browser = Browser(site, engine)
+    """The page and the page without its canvas step, each in a browser of its
+    own, measured over the same seconds on the menu and in the largest maze,
+    rounds(engine) times, so that a change in the machine's load falls on both
+    alike."""
+    variants = {"page": FRAME_WORK, "no canvas": FRAME_WORK + WITHOUT_CANVAS}
+    browsers = {}
     measures = {}
     sizes_seen = set()
     steps = []
     try:
+        for variant in variants:
+            browsers[variant] = Browser(site, engine)
         if engine == "chromium":
-            first_pictures(browser)
-        variants = [("page", FRAME_WORK), ("no canvas", FRAME_WORK + WITHOUT_CANVAS)]
-        for round_number in range(rounds(engine)):
-            # Each first in turn, so that whatever comes of going first falls on both.
-            for variant, init in variants[::-1] if round_number % 2 else variants:
-                game = BrowserGame(browser, init=init)
-                # The page without its canvas shows nothing to wait for: it waits for frames.
-                game.wait_until("the game's frames", lambda: (game.evaluate("Module.framesDrawn") or 0) > 30)
-                measures.setdefault((variant, "menu"), []).append(measure(game, engine))
-                if variant == "page":
-                    steps.extend(largest_maze(game))
-                else:
-                    largest_maze_unseen(game)
-                measures.setdefault((variant, "maze"), []).append(measure(game, engine))
-                # The canvas step back on: the page shows where it stood.
-                game.evaluate("window.benchLeavesOutCanvas = false")
+            first_pictures(browsers["page"])
+        for _ in range(rounds(engine)):
+            games = {variant: BrowserGame(browsers[variant], init=init) for variant, init in variants.items()}
+            # The page without its canvas shows nothing to wait for: it waits for frames.
+            for game in games.values():
+                game.wait_until("the game's frames", lambda game=game: (game.evaluate("Module.framesDrawn") or 0) > 30)
+            for variant, measured in zip(games, measure_together(games.values(), engine)):
+                measures.setdefault((variant, "menu"), []).append(measured)
+            steps.extend(largest_maze(games["page"]))
+            largest_maze_unseen(games["no canvas"])
+            for variant, measured in zip(games, measure_together(games.values(), engine)):
+                measures.setdefault((variant, "maze"), []).append(measured)
+            # The canvas step back on: the page shows where it stood.
+            games["no canvas"].evaluate("window.benchLeavesOutCanvas = false")
+            for game in games.values():
                 maze = game.wait_for("a maze", read_maze)
                 sizes_seen.add((maze.width, maze.height))
     finally:
-        browser.close()
+        for browser in browsers.values():
+            browser.close()
     if sizes_seen != {(63, 47)}:
         raise AssertionError("the pages stood in mazes of %s, not all 63x47" % sorted(sizes_seen))
     figures = {case: combined(m) for case, m in measures.items()}
