@@ -22,6 +22,7 @@ page is busier than BUSY_RATIO times the page without its canvas step.
 
 import gzip
 import os
+import statistics
 import sys
 import time
 
@@ -33,9 +34,10 @@ BUSY_RATIO = 1.1
 SECONDS = 5.0
 ENGINES = ("chromium", "firefox", "webkit")
 # Chromium's busy shares are judged, and at 3 % of a core a tenth of a point
-# of noise is a ratio's 0.03: four rounds of both variants side by side steady them.
+# of noise is a ratio's 0.03: the median of eight rounds, both variants side
+# by side in each, steadies it.
 # The other engines' figures are read, not judged: one round each.
-JUDGED_ROUNDS = 4
+JUDGED_ROUNDS = 8
 
 
 def rounds(engine):
@@ -232,6 +234,11 @@ def engine_figures(site, engine):
         raise AssertionError("the pages stood in mazes of %s, not all 63x47" % sorted(sizes_seen))
     figures = {case: combined(m) for case, m in measures.items()}
     figures["steps"] = sorted(steps)
+    if engine == "chromium":
+        for place in ["menu", "maze"]:
+            figures["ratios", place] = sorted(
+                page["busy seconds"] / bare["busy seconds"]
+                for page, bare in zip(measures["page", place], measures["no canvas", place]))
     return figures
 
 
@@ -268,14 +275,20 @@ def report_steps(steps):
 
 
 def within_busy_ratio(figures):
+    """Judged on the median of the rounds' ratios, each of two pages measured
+    over the same seconds: one round that a burst of the machine's load fell on
+    does not decide it."""
     ok = True
     for place in ["menu", "maze"]:
         page, bare = figures["page", place]["busy"], figures["no canvas", place]["busy"]
-        ratio = page / bare
+        ratios = figures["ratios", place]
+        ratio = statistics.median(ratios)
         within = ratio <= BUSY_RATIO
         ok &= within
-        print("chromium, %s: busy %s against %s without the canvas step: %.2f times (budget %.1f): %s"
-              % (place, percent(page).strip(), percent(bare).strip(), ratio, BUSY_RATIO, "ok" if within else "OVER"))
+        print("chromium, %s: busy %s against %s without the canvas step; the rounds' ratios %s, median %.2f"
+              " (budget %.1f): %s" % (place, percent(page).strip(), percent(bare).strip(),
+                                      " ".join("%.2f" % r for r in ratios), ratio, BUSY_RATIO,
+                                      "ok" if within else "OVER"))
     return ok
 
 
