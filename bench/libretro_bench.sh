@@ -57,19 +57,9 @@ libretroCount() {
   awk '/^totals:/ { print $2 }' "$work/libretro.out"
 }
 
-libretroPerFrame() {
-  local once twice
-  once=$(libretroCount "$1" "$frames")
-  twice=$(libretroCount "$1" $((2 * frames)))
-  echo $(((twice - once) / frames))
-}
+libretroPerFrame() { perFrameOf libretroCount "$1"; }
 
-plainPerFrame() {
-  local once twice
-  once=$(callgrindCount "$libretroBuild/plain/bench/instruction_counts" "$@" "$frames")
-  twice=$(callgrindCount "$libretroBuild/plain/bench/instruction_counts" "$@" $((2 * frames)))
-  echo $(((twice - once) / frames))
-}
+plainPerFrame() { perFrameOf callgrindCount "$libretroBuild/plain/bench/instruction_counts" "$@"; }
 
 coreMenu=$(libretroPerFrame menu)
 plainMenu=$(plainPerFrame plain-menu)

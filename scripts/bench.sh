@@ -35,12 +35,7 @@ count() { callgrindCount "$bin/instruction_counts" "$@"; }
 
 perMaze() { echo $(($(count "$1" "$2" "$3" "$mazes") / mazes)); }
 
-perFrame() {
-  local once twice
-  once=$(count "$@" "$frames")
-  twice=$(count "$@" $((2 * frames)))
-  echo $(((twice - once) / frames))
-}
+perFrame() { perFrameOf count "$@"; }
 
 # Prints one row; a budget of "-" is shown without being checked.
 row() {

@@ -25,6 +25,15 @@ callgrindCount() {
   awk '/^totals:/ { print $2 }' "$work/callgrind.out"
 }
 
+# perFrameOf COUNTER ARGUMENTS...: what COUNTER ARGUMENTS... FRAMES counts for
+# one frame, the run's start-up and the screen's entry left out.
+perFrameOf() {
+  local once twice
+  once=$("$@" "$frames")
+  twice=$("$@" $((2 * frames)))
+  echo $(((twice - once) / frames))
+}
+
 # ratio OURS BASELINE: three decimals.
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.3f", a / b }'; }
 
