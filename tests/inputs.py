@@ -1,6 +1,8 @@
 """What the Python tests are given: environment variables named QUORBELLINAX_*,
-each read through one function here when a test first needs it, so that
-importing, listing and discovering the tests need none of them.
+each read through one function when a test first needs it, so that
+importing, listing and discovering the tests need none of them. The ones
+several tests share are here; a variable of one target's tests alone is read
+in that target's test folder, through text() and path() below.
 
 The tests are modules of the `tests` package, run from the checkout's top or
 with it on PYTHONPATH: `python3 -B -m tests.<target>.<name>` (docs/tests.md).
@@ -144,18 +146,3 @@ def sdl12_compat_dir():
 def dist():
     return path("QUORBELLINAX_DIST", "a release's folder (dist/VERSION)", default="dist/" + version())
 
-
-# The libretro core and the tests' front end built for the same system.
-
-def libretro_core():
-    return path("QUORBELLINAX_LIBRETRO_CORE", "the core (build-libretro/ARCH/quorbellinax_libretro.so or .dll)")
-
-
-def libretro_frontend():
-    return path("QUORBELLINAX_LIBRETRO_FRONTEND", "the tests' front end built beside the core (libretro_frontend)")
-
-
-def libretro_wrapper():
-    """The command that runs the front end here, as words (qemu-aarch64 -L
-    SYSROOT, wine); none for a native build."""
-    return shlex.split(text("QUORBELLINAX_LIBRETRO_WRAPPER", "the command that runs the front end", default=""))

@@ -4,7 +4,8 @@ playing the game, the TV option, the settings file in the save folder, the
 game's clock from the frames, and the core's life from load to deinit.
 
 Run with `python3 -B -m unittest tests.libretro.test_libretro` from the
-checkout's top. The environment says where things are (tests/inputs.py):
+checkout's top. The environment says where things are (read below through
+tests/inputs.py):
 QUORBELLINAX_LIBRETRO_CORE, QUORBELLINAX_LIBRETRO_FRONTEND (built for the
 same system), QUORBELLINAX_LIBRETRO_WRAPPER (qemu-aarch64 -L SYSROOT, wine;
 none natively), QUORBELLINAX_FONT (the font given in the system folder) and
@@ -13,6 +14,7 @@ QUORBELLINAX_PROGRAM (the desktop build, whose title menu is the reference).
 
 import os
 import re
+import shlex
 import shutil
 import subprocess
 import tempfile
@@ -31,6 +33,25 @@ TV_START = (20, 24)
 STEP_MS = 100
 SETTINGS = "Volume=128\nStartScreenX=%d\nStartScreenY=%d\n"
 DIRECTION = {(1, 0): "right", (-1, 0): "left", (0, -1): "up", (0, 1): "down"}
+
+
+# The core and the tests' front end built for the same system.
+
+def core_file():
+    return inputs.path("QUORBELLINAX_LIBRETRO_CORE",
+                       "the core (build-libretro/ARCH/quorbellinax_libretro.so or .dll)")
+
+
+def frontend_program():
+    return inputs.path("QUORBELLINAX_LIBRETRO_FRONTEND",
+                       "the tests' front end built beside the core (libretro_frontend)")
+
+
+def frontend_wrapper():
+    """The command that runs the front end here, as words (qemu-aarch64 -L
+    SYSROOT, wine); none for a native build."""
+    return shlex.split(inputs.text("QUORBELLINAX_LIBRETRO_WRAPPER", "the command that runs the front end",
+                                   default=""))
 
 
 def in_16_bits(picture):
@@ -73,7 +94,7 @@ class FrontEnd:
         self.notes = []
         self.shots = 0
         self.process = subprocess.Popen(
-            inputs.libretro_wrapper() + [inputs.libretro_frontend(), inputs.libretro_core()],
+            frontend_wrapper() + [frontend_program(), core_file()],
             cwd=self.current, env=env, stdin=subprocess.PIPE, stdout=subprocess.PIPE,
             stderr=subprocess.DEVNULL, text=True, bufsize=1)
         self.expect_answer("ready")
@@ -155,7 +176,11 @@ class FrontEnd:
         if self.process.poll() is None:
             self.process.kill()
             self.process.wait()
-        self.process.stdout.close()
+        for pipe in (self.process.stdin, self.process.stdout):
+            try:
+                pipe.close()
+            except BrokenPipeError:  # a line still buffered for a front end now gone
+                pass
         shutil.rmtree(self.scratch, ignore_errors=True)
 
     def __enter__(self):
@@ -423,7 +448,7 @@ class LibraryFileTest(unittest.TestCase):
     """What the core's file says of itself: its exported names, the libraries it needs."""
 
     def setUp(self):
-        self.core = inputs.libretro_core()
+        self.core = core_file()
         with open(self.core, "rb") as f:
             self.on_windows = f.read(2) == b"MZ"
 
