@@ -8,6 +8,11 @@
 # and SDL_mixer as scripts/lib/source-libs.sh builds them for the core) and our
 # own drawing. Both at the build type the core ships with.
 
+echo
+echo "== The libretro core (x86-64): a frame through the core, per frame"
+printf "%-26s %11s %11s %7s %7s %-6s %s\n" "what" "ours" "baseline" "ratio" "budget" "" \
+  "x86-64 / 3.3M"
+
 # The libretro API's header.
 bash scripts/setup.sh retroarch-dev
 libretroLibs=$(bash scripts/lib/source-libs.sh libretro-amd64 | tail -n 1)

@@ -8,6 +8,8 @@
 #  - the desktop: the real program's CPU use in a virtual X server on classic
 #    SDL 1.2 and on sdl12-compat, paced and drawing back to back, and the step
 #    cadence of a held button;
+#  - each target's own figures in bench/<target>_bench.sh (the libretro core's
+#    frame against its bare library calls);
 #  - the port: its x86-64 program's CPU in a virtual X server, with and without
 #    its display step, beside the desktop's on sdl12-compat (read, not judged).
 # Exits non-zero when a budget is missed, a plain frame draws a different
@@ -73,11 +75,12 @@ frameRow "play frame 63x47, TV" play tv
 frameRow "title menu frame" menu
 frameRow "win screen frame" won
 
-echo
-echo "== The libretro core (x86-64): a frame through the core, per frame"
-printf "%-26s %11s %11s %7s %7s %-6s %s\n" "what" "ours" "baseline" "ratio" "budget" "" \
-  "x86-64 / 3.3M"
-source bench/libretro_bench.sh
+# A target's own frame figures, in the same table's terms: bench/<target>_bench.sh,
+# sourced here with the helpers above.
+for targetBench in bench/*_bench.sh; do
+  # shellcheck disable=SC1090 # each of them is checked on its own
+  source "$targetBench"
+done
 
 echo
 echo "== Long run: peak memory after 100 frames and at the end"
