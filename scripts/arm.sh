@@ -154,15 +154,8 @@ perMaze() {
   echo $(($(count "$target" "$@" "$mazes") / mazes))
 }
 
-# perFrame TARGET ARGUMENTS...: a screen run holds the screen's entry too, so
-# the figure is the difference between 2 × frames and frames, per frame.
-perFrame() {
-  local target=$1 once twice
-  shift
-  once=$(count "$target" "$@" "$frames")
-  twice=$(count "$target" "$@" $((2 * frames)))
-  echo $(((twice - once) / frames))
-}
+# perFrame TARGET ARGUMENTS...: one frame's count, the screen's entry left out.
+perFrame() { perFrameOf count "$@"; }
 
 # row WHAT BUDGET MEASURE BASELINE ARGUMENTS...: the x86-64 count, then for each
 # ARM target its count, its baseline's and their ratio against the budget.
