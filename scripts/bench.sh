@@ -8,8 +8,7 @@
 #  - the desktop: the real program's CPU use in a virtual X server on classic
 #    SDL 1.2 and on sdl12-compat, paced and drawing back to back, and the step
 #    cadence of a held button;
-#  - each target's own figures in bench/<target>_bench.sh (the libretro core's
-#    frame against its bare library calls);
+#  - each target's own figures in bench/<target>_bench.sh, against their budgets;
 #  - the port: its x86-64 program's CPU in a virtual X server, with and without
 #    its display step, beside the desktop's on sdl12-compat (read, not judged).
 # Exits non-zero when a budget is missed, a plain frame draws a different

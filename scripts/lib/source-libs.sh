@@ -9,7 +9,7 @@
 #   scripts/lib/source-libs.sh port-armhf   # (scripts/lib/arm-sysroot.sh ARCH bullseye)
 #   scripts/lib/source-libs.sh port-amd64
 #   scripts/lib/source-libs.sh FOLDER-ARCH  # packaging/FOLDER/libraries.sh for ARCH
-#                                           # (libretro-arm64, libretro-windows...)
+#                                           # (a target built for several systems)
 #
 # The built prefix is kept and rebuilt only when the source versions, the
 # compiler, the target's patches (packaging/web/patches/, packaging/windows/patches/
