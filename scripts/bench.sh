@@ -77,6 +77,7 @@ frameRow "win screen frame" won
 # A target's own frame figures, in the same table's terms: bench/<target>_bench.sh,
 # sourced here with the helpers above.
 for targetBench in bench/*_bench.sh; do
+  [ -f "$targetBench" ] || continue
   # shellcheck disable=SC1090 # each of them is checked on its own
   source "$targetBench"
 done

@@ -145,4 +145,3 @@ def sdl12_compat_dir():
 
 def dist():
     return path("QUORBELLINAX_DIST", "a release's folder (dist/VERSION)", default="dist/" + version())
-
