@@ -242,8 +242,9 @@ std::string command(const std::string& line) {
   std::istringstream words(line);
   std::string verb, argument;
   words >> verb;
-  if (verb == "save") return words >> state.saveFolder, "ok";
-  if (verb == "system") return words >> state.systemFolder, "ok";
+  // A folder is the rest of the line: players' folders hold spaces.
+  if (verb == "save") return std::getline(words >> std::ws, state.saveFolder), "ok";
+  if (verb == "system") return std::getline(words >> std::ws, state.systemFolder), "ok";
   if (verb == "option") {
     std::string key, value;
     words >> key >> value;

@@ -78,11 +78,13 @@ class FrontEnd:
     its current folder, with a save folder and a system folder holding the
     font where the core looks for it."""
 
-    def __init__(self, options=None, font=True, environment=None):
+    def __init__(self, options=None, font=True, environment=None, home=""):
+        """`home`, when given, names the folder that holds the save and system
+        folders, as a player's own folder holds RetroArch's."""
         self.scratch = tempfile.mkdtemp(prefix="quorbellinax-libretro-")
         self.current = self.folder("current")
-        self.save = self.folder("save")
-        self.system = self.folder("system")
+        self.save = self.folder(os.path.join(home, "save"))
+        self.system = self.folder(os.path.join(home, "system"))
         os.makedirs(os.path.join(self.system, "quorbellinax"))
         if font:
             shutil.copy(inputs.font(), os.path.join(self.system, "quorbellinax", "font.ttf"))
@@ -96,7 +98,7 @@ class FrontEnd:
         self.process = subprocess.Popen(
             frontend_wrapper() + [frontend_program(), core_file()],
             cwd=self.current, env=env, stdin=subprocess.PIPE, stdout=subprocess.PIPE,
-            stderr=subprocess.DEVNULL, text=True, bufsize=1)
+            stderr=subprocess.DEVNULL, text=True, encoding="utf-8", bufsize=1)
         self.expect_answer("ready")
         self.do("save " + self.save)
         self.do("system " + self.system)
@@ -392,6 +394,18 @@ class SettingsAndLifecycleTest(unittest.TestCase):
                 self.assertEqual("shutdown" in front_end.notes, shutdown)
                 self.assertEqual(os.listdir(front_end.current), [])
                 # No thread left behind that would end the process badly.
+                self.assertEqual(front_end.finish(), 0)
+
+    def test_folders_named_in_any_script_hold_the_font_and_the_settings(self):
+        # Front ends name folders in UTF-8; on Windows a player's own folder
+        # may hold letters of the system's code page or of none.
+        for home in ("Jos\u00e9", "\u041f\u0451\u0442\u0440 \u65e5\u672c"):
+            with self.subTest(home=home), FrontEnd(home=home) as front_end:
+                front_end.start()
+                front_end.run(3)
+                self.assertTrue(is_menu(front_end.shot()))
+                front_end.tap("select")
+                self.assertEqual(front_end.settings(), SETTINGS % TV_START)
                 self.assertEqual(front_end.finish(), 0)
 
     def test_a_core_loaded_again_plays_again_from_the_title_menu(self):

@@ -34,6 +34,8 @@ struct Host {
   bool tvOutput = false;
 };
 extern Host host;
+// A folder the front end names, as the C library's fopen can open files in it.
+std::string openableFolder(const std::string& folder);
 
 // The pad as the front end's RetroPad reports it each frame: bit n is the
 // pad button numbered n (platform.h's PadButton).

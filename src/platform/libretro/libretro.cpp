@@ -120,8 +120,8 @@ void makeFolder(const std::string& path) {
 
 // The settings file's folder is made if the save folder has none yet.
 void askHost() {
-  core::host.saveFolder = askFolder(RETRO_ENVIRONMENT_GET_SAVE_DIRECTORY);
-  core::host.systemFolder = askFolder(RETRO_ENVIRONMENT_GET_SYSTEM_DIRECTORY);
+  core::host.saveFolder = core::openableFolder(askFolder(RETRO_ENVIRONMENT_GET_SAVE_DIRECTORY));
+  core::host.systemFolder = core::openableFolder(askFolder(RETRO_ENVIRONMENT_GET_SYSTEM_DIRECTORY));
   core::host.tvOutput = tvOutputChosen();
   const std::string settings = gameFilePath("settings.dat");
   makeFolder(settings.substr(0, settings.find_last_of("/\\")));

@@ -17,8 +17,15 @@ namespace {
 // The new contents are written beside the old file under this longer name.
 const char pendingSuffix[] = ".tmp";
 
-// The names here are plain ASCII, the same in every code page.
-std::wstring wide(const std::string& path) { return std::wstring(path.begin(), path.end()); }
+// The settings file's name as the wide calls take it: the C library's calls
+// here read the same name in the system's code page.
+std::wstring wide(const std::string& path) {
+  const int size = static_cast<int>(path.size());
+  const int length = MultiByteToWideChar(CP_ACP, 0, path.data(), size, nullptr, 0);
+  std::wstring named(length > 0 ? length : 0, L'\0');
+  if (length > 0) MultiByteToWideChar(CP_ACP, 0, path.data(), size, &named[0], length);
+  return named;
+}
 
 // A settings file the player has made read-only stays as it is.
 bool settingsFileLocked() {
