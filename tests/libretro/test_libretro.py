@@ -408,6 +408,13 @@ class SettingsAndLifecycleTest(unittest.TestCase):
                 self.assertEqual(front_end.settings(), SETTINGS % TV_START)
                 self.assertEqual(front_end.finish(), 0)
 
+    def test_a_front_end_that_exits_without_closing_the_core_exits_cleanly(self):
+        with FrontEnd() as front_end:
+            front_end.start()
+            front_end.run(2)
+            open_maze(front_end)
+            self.assertEqual(front_end.finish(), 0)
+
     def test_a_core_loaded_again_plays_again_from_the_title_menu(self):
         with FrontEnd() as front_end:
             front_end.start()

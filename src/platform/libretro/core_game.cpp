@@ -20,8 +20,11 @@ struct Handoff {
   bool ended = true;
 };
 
-Handoff handoff;
-std::thread gameThread;
+// Never destroyed: a front end that exits without closing the core leaves
+// the game's thread waiting for its turn, and destroying a thread that runs
+// (or the condition it waits on) would abort the process on its way out.
+Handoff& handoff = *new Handoff;
+std::thread& gameThread = *new std::thread;
 
 // Gives the turn to the other side and waits until it comes back (or, for the
 // front end, until the game has ended).
