@@ -398,9 +398,16 @@ class SettingsAndLifecycleTest(unittest.TestCase):
 
     def test_folders_named_in_any_script_hold_the_font_and_the_settings(self):
         # Front ends name folders in UTF-8; on Windows a player's own folder
-        # may hold letters of the system's code page or of none.
-        for home in ("Jos\u00e9", "\u041f\u0451\u0442\u0440 \u65e5\u672c"):
+        # may hold letters of the system's code page or of none. Wine makes
+        # up the same short name, QUOR~E3C, for the last folder and the one
+        # put beside it: a folder reached through short names of its parents
+        # may be the other one.
+        unspellable = "\u041f\u0451\u0442\u0440 \u65e5\u672c"
+        for home, beside in (("Jos\u00e9", None), (unspellable, None),
+                             ("quorbellinax-libretro-kxrvuifx/" + unspellable, "quorbellinax-libretro-t78do9im")):
             with self.subTest(home=home), FrontEnd(home=home) as front_end:
+                if beside:
+                    os.makedirs(os.path.join(front_end.scratch, beside))
                 front_end.start()
                 front_end.run(3)
                 self.assertTrue(is_menu(front_end.shot()))

@@ -35,6 +35,8 @@ std::wstring fromUtf8(const std::string& text) {
 // The name in the system's code page, or false where the code page has no
 // letter for one of its characters.
 bool inCodePage(const std::wstring& wide, std::string& named) {
+  named.clear();
+  if (wide.empty()) return true;
   const int size = static_cast<int>(wide.size());
   BOOL lost = FALSE;
   const int length = WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, wide.data(), size, nullptr,
@@ -46,16 +48,37 @@ bool inCodePage(const std::wstring& wide, std::string& named) {
   return !lost;
 }
 
-// The folder's short (8.3) name, plain ASCII where the volume keeps them;
-// empty where it has none.
+const wchar_t separators[] = L"/\\";
+
+// The short (8.3) name of the folder's last part, plain ASCII where the
+// volume keeps short names; empty where it has none. Asked of the folder
+// itself: GetShortPathNameW would walk to it through its parents' short
+// names, which can be ambiguous where a system makes them up, as Wine does.
 std::wstring shortName(const std::wstring& folder) {
-  const DWORD length = GetShortPathNameW(folder.c_str(), nullptr, 0);
-  if (length == 0) return std::wstring();
-  std::wstring shortened(length, L'\0');
-  const DWORD written = GetShortPathNameW(folder.c_str(), &shortened[0], length);
-  if (written == 0 || written >= length) return std::wstring();
-  shortened.resize(written);
-  return shortened;
+  WIN32_FIND_DATAW found;
+  const HANDLE search = FindFirstFileW(folder.c_str(), &found);
+  if (search == INVALID_HANDLE_VALUE) return std::wstring();
+  FindClose(search);
+  return found.cAlternateFileName;
+}
+
+// The folder with each part the code page cannot spell put by its short
+// name, the others kept as they are; the folder as it was where a short name
+// cannot be had.
+std::wstring withShortNames(const std::wstring& folder) {
+  std::wstring named;
+  std::string spelled;
+  for (std::size_t start = 0; start <= folder.size();) {
+    std::size_t end = folder.find_first_of(separators, start);
+    if (end == std::wstring::npos) end = folder.size();
+    std::wstring part = folder.substr(start, end - start);
+    if (!inCodePage(part, spelled)) part = shortName(folder.substr(0, end));
+    if (part.empty() && end > start) return folder;
+    named += part;
+    if (end < folder.size()) named += folder[end];
+    start = end + 1;
+  }
+  return named;
 }
 #endif
 
@@ -64,15 +87,15 @@ std::wstring shortName(const std::wstring& folder) {
 #ifdef _WIN32
 // Front ends name folders in UTF-8, while the game and FreeType open files
 // with the C library's fopen, which on Windows reads names in the system's
-// code page. A folder is named in that code page where it can spell it, else
-// by its short name; a volume without short names leaves such a folder as the
-// front end named it, and its files unopened.
+// code page. A folder is named in that code page, its parts that the code
+// page cannot spell by their short names; a volume without short names
+// leaves such a folder as the front end named it, and its files unopened.
 std::string core::openableFolder(const std::string& folder) {
   if (GetACP() == CP_UTF8) return folder;
   const std::wstring wide = fromUtf8(folder);
   std::string named;
   if (wide.empty()) return folder;
-  if (inCodePage(wide, named) || inCodePage(shortName(wide), named)) return named;
+  if (inCodePage(withShortNames(wide), named)) return named;
   return folder;
 }
 #else
