@@ -17,6 +17,7 @@ on either library, or more than 10% of a core on sdl12-compat at 3x.
 """
 
 import os
+import shutil
 import signal
 import statistics
 import sys
@@ -62,8 +63,10 @@ def start(program, font, library_dir, scale=None):
 
 
 def stop(game):
+    """Ends the game and its X server, and removes its folder."""
     game.close()
     game.xserver.close()
+    shutil.rmtree(game.folder, ignore_errors=True)
 
 
 def enter_largest_maze(game):
