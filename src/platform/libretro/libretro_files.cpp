@@ -93,10 +93,9 @@ std::wstring withShortNames(const std::wstring& folder) {
 std::string core::openableFolder(const std::string& folder) {
   if (GetACP() == CP_UTF8) return folder;
   const std::wstring wide = fromUtf8(folder);
-  std::string named;
   if (wide.empty()) return folder;
-  if (inCodePage(withShortNames(wide), named)) return named;
-  return folder;
+  std::string named;
+  return inCodePage(withShortNames(wide), named) ? named : folder;
 }
 #else
 std::string core::openableFolder(const std::string& folder) { return folder; }
