@@ -47,12 +47,13 @@ class DistTest(release.DownloadTest):
         for line in (self.dist / "SHA256SUMS").read_text().splitlines():
             digest, name = line.split("  ", 1)
             sums[name] = digest
-        self.assertEqual(sorted(sums), sorted(self.downloads()))
+        downloads = self.downloads()
+        self.assertEqual(sorted(sums), sorted(downloads))
         for name, digest in sums.items():
             with self.subTest(name):
                 self.assertEqual(hashlib.sha256((self.dist / name).read_bytes()).hexdigest(), digest)
         readme = (self.dist / "README").read_text()
-        for name in self.downloads():
+        for name in downloads:
             self.assertIn(name, readme)
 
     def test_the_source_release_is_one_folder_of_the_version_with_fixed_times_and_owners(self):
